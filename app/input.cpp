@@ -1,0 +1,79 @@
+#include "app/input.h"
+
+#include <GL/freeglut.h>
+
+#include "app/quit_request.h"
+#include "app/settings.h"
+#include "render/shader_kind.h"
+#include "scene/materials.h"
+
+namespace {
+
+constexpr float kIntensityStep = 0.1f;
+constexpr float kLightZStep = 5.0f;
+
+// The classic "C" locale rule, independent of the process locale.
+unsigned char toUpperClassic(unsigned char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// The tests are strict and made before the step, so a value may overshoot a bound by
+// less than one step; the next press then sets the bound exactly.
+void raiseIntensity(float& value) {
+    value = value < 1.0f ? value + kIntensityStep : 1.0f;
+}
+void lowerIntensity(float& value) {
+    value = value > 0.0f ? value - kIntensityStep : 0.0f;
+}
+
+}  // namespace
+
+void onKeyboard(unsigned char key, int /*mouseX*/, int /*mouseY*/) {
+    SceneSettings& s = g_settings;
+    switch (toUpperClassic(key)) {
+        case 9:  // TAB
+            s.materialIndex = s.materialIndex >= kMaterialCount - 1 ? 0 : s.materialIndex + 1;
+            break;
+        case 27:  // Escape
+            postQuitMessage(0);
+            break;
+        case ' ':
+            s.activeShader = s.activeShader >= kShaderCount - 1 ? 0 : s.activeShader + 1;
+            break;
+        case 'A':
+            raiseIntensity(s.ambientIntensity);
+            break;
+        case 'Z':
+            lowerIntensity(s.ambientIntensity);
+            break;
+        case 'O':
+            raiseIntensity(s.light.intensity);
+            break;
+        case 'L':
+            lowerIntensity(s.light.intensity);
+            break;
+        case 'W':  // forwards, along the viewing direction -z
+            s.light.position.z -= kLightZStep;
+            break;
+        case 'S':
+            s.light.position.z += kLightZStep;
+            break;
+        default:
+            break;
+    }
+}
+
+void onSpecialKey(int key, int /*mouseX*/, int /*mouseY*/) {
+    if (key == GLUT_KEY_F2) {
+        g_settings.wireframe = !g_settings.wireframe;
+    }
+}
+
+void onMouse(int button, int state, int x, int y) {
+    if (button != GLUT_LEFT_BUTTON || state != GLUT_DOWN) {
+        return;
+    }
+    // A press at the window centre (512, 400) puts the light at the camera's target x, y.
+    g_settings.light.position.x = static_cast<float>(x - 312);
+    g_settings.light.position.y = static_cast<float>(600 - y);
+}

@@ -1,0 +1,39 @@
+#include "app/window.h"
+
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+
+#include "app/input.h"
+#include "overlay/hud.h"
+#include "render/draw_mesh.h"
+
+void initWindow(int argc, char** argv) {
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
+    glutInitWindowSize(1024, 800);
+    glutInitWindowPosition(50, 50);
+    glutCreateWindow("Prismadel - Varnock 2009");
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the first frame only
+    glShadeModel(GL_SMOOTH);
+    gluOrtho2D(0, 1024, 0, 800);  // lands on the model-view matrix; projection stays identity
+    glutIdleFunc(onIdle);
+    glutDisplayFunc(onDisplay);
+    glutKeyboardFunc(onKeyboard);
+    glutSpecialFunc(onSpecialKey);
+    glutMouseFunc(onMouse);
+    glutMainLoop();
+}
+
+void onDisplay() {
+    glClear(GL_COLOR_BUFFER_BIT);
+    // Takes effect at the next frame's clear, so only the first frame is black.
+    glClearColor(0.39f, 0.58f, 0.92f, 1.0f);
+    drawHud();
+    drawMesh();
+    glutSwapBuffers();
+    glFlush();
+}
+
+void onIdle() {
+    glutPostRedisplay();
+}

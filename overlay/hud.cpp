@@ -1,0 +1,3 @@
+#include "overlay/hud.h"
+
+void drawHud() {}

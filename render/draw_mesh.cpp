@@ -1,0 +1,3 @@
+#include "render/draw_mesh.h"
+
+void drawMesh() {}
