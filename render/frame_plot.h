@@ -1,0 +1,41 @@
+// What one frame of the mesh plots, computed without OpenGL so that the window, the
+// snapshot tool, the benchmarks and the tests all share one code path.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "scene/mesh.h"
+
+// One plotted pixel: window coordinates (origin bottom left) and the three channels
+// handed to glColor3f, unclamped.
+struct PlotPoint {
+    int32_t x;
+    int32_t y;
+    float r;
+    float g;
+    float b;
+};
+
+// A triangle's green outline: its projected vertices in the triangle's own order, in
+// window coordinates.
+struct TriangleOutline {
+    int32_t x[3];
+    int32_t y[3];
+};
+
+// The whole mesh layer of one frame. Triangle t plotted points[triangleBegin(t)] up to
+// points[triangleEnd[t]], in plotting order; when outlined[t] its outline follows it.
+// The vector keeps its capacity, so drawing frame after frame allocates nothing.
+struct FramePlot {
+    std::vector<PlotPoint> points;
+    uint32_t triangleEnd[kTriangleCount];
+    bool outlined[kTriangleCount];
+    TriangleOutline outlines[kTriangleCount];
+
+    uint32_t triangleBegin(int t) const { return t == 0 ? 0 : triangleEnd[t - 1]; }
+};
+
+// Rasterises and shades the mesh as g_settings, g_camera and the mesh tables stand,
+// into frame (cleared first). Updates g_settings.shaderName as the shaders do.
+void computeFrame(FramePlot& frame);
