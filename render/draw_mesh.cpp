@@ -1,3 +1,46 @@
 #include "render/draw_mesh.h"
 
-void drawMesh() {}
+#include <GL/gl.h>
+
+#include "render/frame_plot.h"
+
+namespace {
+
+// Kept across frames so that its storage is reused: after the first frame, drawing
+// allocates nothing.
+FramePlot s_frame;
+
+void drawPoints(const PlotPoint* begin, const PlotPoint* end) {
+    if (begin == end) {
+        return;
+    }
+    // Each pixel stays a point of its own; one begin/end pair serves the whole triangle.
+    glBegin(GL_POINTS);
+    for (const PlotPoint* p = begin; p != end; ++p) {
+        glColor3f(p->r, p->g, p->b);
+        glVertex2i(p->x, p->y);
+    }
+    glEnd();
+}
+
+void drawOutline(const TriangleOutline& o) {
+    glBegin(GL_LINE_LOOP);
+    glColor3f(0.0f, 1.0f, 0.0f);
+    for (int k = 0; k < 3; ++k) {
+        glVertex2i(o.x[k], o.y[k]);
+    }
+    glEnd();
+}
+
+}  // namespace
+
+void drawMesh() {
+    computeFrame(s_frame);
+    const PlotPoint* points = s_frame.points.data();
+    for (int t = 0; t < kTriangleCount; ++t) {
+        drawPoints(points + s_frame.triangleBegin(t), points + s_frame.triangleEnd[t]);
+        if (s_frame.outlined[t]) {
+            drawOutline(s_frame.outlines[t]);
+        }
+    }
+}

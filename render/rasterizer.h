@@ -1,0 +1,25 @@
+// Scan conversion of one projected triangle into shaded points.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "render/fragment.h"
+#include "render/frame_plot.h"
+#include "render/shaders.h"
+
+// The vertex roles by projected y. Ties go to the earlier entry.
+struct YOrder {
+    int lowest;
+    int middle;
+    int highest;
+};
+
+YOrder orderByY(const float y[3]);
+
+// Appends to points what the triangle plots with the given shader, in plotting order.
+// projected holds the vertices after the perspective divide, in the triangle's own order;
+// tri holds the matching world positions and vertex normals. A shader outside 0..5
+// plots nothing.
+void fillTriangle(const Vec4 projected[3], const TriangleVertices& tri, const Lighting& lighting,
+                  int32_t activeShader, std::vector<PlotPoint>& points);

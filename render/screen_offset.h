@@ -1,0 +1,17 @@
+// The renderer works in centred projected units, one per pixel, y upwards; the window's
+// drawing space has its origin at the bottom left.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr double kScreenOffsetX = 512.0;
+inline constexpr double kScreenOffsetY = 400.0;
+
+// The sums are formed in double precision: y = -1e-8 must land on row 399, where a
+// single-precision sum would give exactly 400.
+inline int32_t windowX(float x) {
+    return static_cast<int32_t>(x + kScreenOffsetX);
+}
+inline int32_t windowY(float y) {
+    return static_cast<int32_t>(y + kScreenOffsetY);
+}

@@ -1,0 +1,9 @@
+#include "render/shaders.h"
+
+#include "app/settings.h"
+#include "scene/camera.h"
+
+Lighting currentLighting() {
+    return {&g_materials[g_settings.materialIndex], g_settings.ambientIntensity,
+            g_settings.light.intensity, g_settings.light.position, g_camera.eye};
+}
