@@ -1,3 +1,10 @@
 #include "overlay/hud.h"
 
-void drawHud() {}
+#include "overlay/draw_text.h"
+#include "overlay/hud_lines.h"
+
+void drawHud() {
+    for (const HudLine& line : buildHudLines()) {
+        drawText(line.text.c_str(), line.x, line.y);
+    }
+}
