@@ -47,7 +47,9 @@ float finiteChannel(float c) {
     return std::isfinite(c) ? c : (c > 0.0f ? 1.0f : 0.0f);
 }
 
-void plot(std::vector<PlotPoint>& points, float x, float y, const Colour& c) {
+// Inlined, as spanFragment below: a call per pixel costs more than the work it wraps.
+[[gnu::always_inline]] inline void plot(std::vector<PlotPoint>& points, float x, float y,
+                                        const Colour& c) {
     points.push_back(
         {windowX(x), windowY(y), finiteChannel(c.r), finiteChannel(c.g), finiteChannel(c.b)});
 }
@@ -63,7 +65,7 @@ struct Span {
     bool reversed;
 };
 
-Fragment spanFragment(const Span& span, float x, float y) {
+[[gnu::always_inline]] inline Fragment spanFragment(const Span& span, float x, float y) {
     const float d = static_cast<float>(static_cast<double>(x) - span.left);
     // Ends that coincide off a whole column leave no parameter to form; such a pixel
     // takes the long edge's values.

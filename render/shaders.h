@@ -1,5 +1,7 @@
 // The pixel shaders: each turns a fragment into the colour its point is plotted with.
-// Nothing is clamped; OpenGL clamps each channel to 0..1.
+// Nothing is clamped; OpenGL clamps each channel to 0..1. The formulas run in single
+// precision, as fast as the hot path allows; double intermediates would change only the
+// last bits of a colour.
 #pragma once
 
 #include <cmath>
@@ -34,24 +36,21 @@ inline Vec4 directionTo(const Vec4& target, const Vec4& p) {
     return v;
 }
 
-// Ia * ambient + Il * (d * diffuse), per channel, rounded once.
+// Il * (d * diffuse) + Ia * ambient, per channel.
 inline Colour ambientAndDiffuse(const Lighting& l, float d) {
     const Material& m = *l.material;
-    const double il = l.lightIntensity, ia = l.ambientIntensity;
-    Colour c;
-    c.r = static_cast<float>(il * (static_cast<double>(d) * m.diffuse[0]) + ia * m.ambient[0]);
-    c.g = static_cast<float>(il * (static_cast<double>(d) * m.diffuse[1]) + ia * m.ambient[1]);
-    c.b = static_cast<float>(il * (static_cast<double>(d) * m.diffuse[2]) + ia * m.ambient[2]);
-    return c;
+    const float il = l.lightIntensity, ia = l.ambientIntensity;
+    return {il * (d * m.diffuse[0]) + ia * m.ambient[0],
+            il * (d * m.diffuse[1]) + ia * m.ambient[1],
+            il * (d * m.diffuse[2]) + ia * m.ambient[2]};
 }
 
 }  // namespace shading
 
 inline Colour shadePlain(const Lighting& l) {
-    const double ia = l.ambientIntensity;
+    const float ia = l.ambientIntensity;
     const float* a = l.material->ambient;
-    return {static_cast<float>(ia * a[0]), static_cast<float>(ia * a[1]),
-            static_cast<float>(ia * a[2])};
+    return {ia * a[0], ia * a[1], ia * a[2]};
 }
 
 // The same colour for every pixel of a triangle: the mean of the vertices' diffuse factors.
@@ -60,7 +59,7 @@ inline Colour shadeFlat(const Lighting& l, const TriangleVertices& tri) {
     for (int i = 0; i < 3; ++i) {
         d[i] = dot3(tri.normals[i], shading::directionTo(l.lightPosition, tri.positions[i]));
     }
-    const float t = static_cast<float>((static_cast<double>(d[0]) + d[1] + d[2]) / 3.0);
+    const float t = (d[0] + d[1] + d[2]) / 3.0f;
     return shading::ambientAndDiffuse(l, t);
 }
 
@@ -77,25 +76,17 @@ inline Colour shadePhong(const Lighting& l, const Fragment& f) {
     const float d = dot3(n, toLight);
     const Vec4 toEye = shading::directionTo(l.eye, f.position);
     const Vec4 incident = {-toLight.x, -toLight.y, -toLight.z, 1.0f};
-    const float k = static_cast<float>(-2.0 * dot3(incident, n));
-    Vec4 reflected = {static_cast<float>(incident.x + static_cast<double>(k) * n.x),
-                      static_cast<float>(incident.y + static_cast<double>(k) * n.y),
-                      static_cast<float>(incident.z + static_cast<double>(k) * n.z), 1.0f};
+    const float k = -2.0f * dot3(incident, n);
+    Vec4 reflected = {incident.x + k * n.x, incident.y + k * n.y, incident.z + k * n.z, 1.0f};
     normalize(reflected);
     const float s = dot3(reflected, toEye);
-    const float p =
-        s > 0.0f ? static_cast<float>(std::pow(static_cast<double>(s), l.material->shininess))
-                 : 0.0f;
+    const float p = s > 0.0f ? std::pow(s, l.material->shininess) : 0.0f;  // NaN gives 0
 
     const Material& m = *l.material;
-    const double il = l.lightIntensity, ia = l.ambientIntensity;
-    const double dd = d, pp = p;
-    return {static_cast<float>((il * (dd * m.diffuse[0]) + ia * m.ambient[0]) +
-                               il * (pp * m.specular[0])),
-            static_cast<float>((il * (dd * m.diffuse[1]) + ia * m.ambient[1]) +
-                               il * (pp * m.specular[1])),
-            static_cast<float>((il * (dd * m.diffuse[2]) + ia * m.ambient[2]) +
-                               il * (pp * m.specular[2]))};
+    const float il = l.lightIntensity, ia = l.ambientIntensity;
+    return {(il * (d * m.diffuse[0]) + ia * m.ambient[0]) + il * (p * m.specular[0]),
+            (il * (d * m.diffuse[1]) + ia * m.ambient[1]) + il * (p * m.specular[1]),
+            (il * (d * m.diffuse[2]) + ia * m.ambient[2]) + il * (p * m.specular[2])};
 }
 
 inline Colour shadeNormalMap(const Fragment& f) {

@@ -1,6 +1,7 @@
 // Four-component vectors and row-major 4 x 4 matrices acting on column vectors.
-// Storage is single precision; each formula is carried in double and rounded
-// once where its result is stored.
+// Storage is single precision. The matrix and cross products are carried in double
+// and rounded once where stored; dot3 and normalize, which every pixel calls several
+// times, stay in single precision, which costs the colours no more than their last bits.
 #pragma once
 
 #include <cmath>
@@ -42,8 +43,7 @@ inline void multiplyMatrices(const Mat4& left, const Mat4& right, Mat4& result) 
 }
 
 inline float dot3(const Vec4& a, const Vec4& b) {
-    return static_cast<float>(static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y +
-                              static_cast<double>(a.z) * b.z);
+    return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
 inline Vec4 cross3(const Vec4& a, const Vec4& b) {
@@ -56,10 +56,8 @@ inline Vec4 cross3(const Vec4& a, const Vec4& b) {
 // Scales x, y, z to unit length. A zero or NaN length leaves v exactly as it was;
 // w is never read or written.
 inline void normalize(Vec4& v) {
-    const float s =
-        static_cast<float>(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y +
-                           static_cast<double>(v.z) * v.z);
-    const float length = std::sqrt(s);
+    const float sum = v.x * v.x + v.y * v.y + v.z * v.z;
+    const float length = std::sqrt(sum);
     if (length > 0.0f) {
         v.x /= length;
         v.y /= length;
