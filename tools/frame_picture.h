@@ -1,0 +1,15 @@
+// The picture of one frame's mesh layer as the window shows it after the first frame.
+#pragma once
+
+#include "render/frame_plot.h"
+#include "tools/raster_image.h"
+
+inline constexpr int32_t kWindowWidth = 1024;
+inline constexpr int32_t kWindowHeight = 800;
+
+// The clear colour of every frame after the first.
+Rgb8 backgroundColour();
+
+// The background, then each triangle's points in plotting order, each outline in green
+// right after its own triangle.
+RgbImage paintFrame(const FramePlot& frame);

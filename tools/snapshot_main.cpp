@@ -1,0 +1,86 @@
+// prismadel-snapshot: one frame's mesh layer as a PNG, with no window and no OpenGL.
+#include <cstdio>
+#include <string>
+
+#include "app/settings.h"
+#include "render/frame_plot.h"
+#include "render/shader_kind.h"
+#include "scene/mesh.h"
+#include "tools/frame_picture.h"
+#include "tools/pending_file.h"
+#include "tools/png_file.h"
+#include "tools/points_file.h"
+#include "tools/snapshot_options.h"
+
+namespace {
+
+constexpr int kCannotWrite = 1;
+constexpr int kBadArguments = 2;
+
+void applyOptions(const SnapshotOptions& o) {
+    SceneSettings& s = g_settings;
+    s.activeShader = o.shader;
+    s.shaderName = kShaderNames[o.shader];
+    s.materialIndex = o.material;
+    s.ambientIntensity = o.ambient;
+    s.light.intensity = o.lightIntensity;
+    s.light.position = {o.light[0], o.light[1], o.light[2], 1.0f};
+    s.wireframe = o.wireframe;
+}
+
+int fail(const std::string& message, int status) {
+    std::fprintf(stderr, "prismadel-snapshot: %s\n", message.c_str());
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SnapshotOptions options = defaultSnapshotOptions();
+    std::string error;
+    switch (parseSnapshotOptions(argc, argv, options, error)) {
+        case ParseOutcome::kHelp:
+            std::fputs(snapshotUsage().c_str(), stdout);
+            return 0;
+        case ParseOutcome::kError:
+            return fail(error, kBadArguments);
+        case ParseOutcome::kRun:
+            break;
+    }
+
+    applyOptions(options);
+    computeMeshNormals();
+    FramePlot frame;
+    computeFrame(frame);
+    const RgbImage picture = paintFrame(frame);
+
+    // Both files are complete under their temporary names before either is renamed.
+    PendingFile png;
+    if (!openPendingFile(options.output, png, error)) {
+        return fail(error, kCannotWrite);
+    }
+    if (!writePng(png.file, picture, error)) {
+        discardPendingFile(png);
+        return fail("cannot write " + options.output + ": " + error, kCannotWrite);
+    }
+    PendingFile points;
+    if (!options.points.empty()) {
+        if (!openPendingFile(options.points, points, error)) {
+            discardPendingFile(png);
+            return fail(error, kCannotWrite);
+        }
+        if (!writePoints(points.file, frame)) {
+            discardPendingFile(points);
+            discardPendingFile(png);
+            return fail("cannot write " + options.points, kCannotWrite);
+        }
+        if (!commitPendingFile(points, error)) {
+            discardPendingFile(png);
+            return fail(error, kCannotWrite);
+        }
+    }
+    if (!commitPendingFile(png, error)) {
+        return fail(error, kCannotWrite);
+    }
+    return 0;
+}
