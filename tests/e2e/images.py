@@ -1,0 +1,169 @@
+"""Pictures as the window test needs them: the window read back with xwd, the snapshot
+tool's PNG files and points files, and their comparison. Standard library only."""
+
+import struct
+import zlib
+
+WIDTH = 1024
+HEIGHT = 800
+
+
+class Picture:
+    """RGB bytes, three per pixel, row 0 at the top of the window."""
+
+    def __init__(self, width, height, rgb):
+        self.width = width
+        self.height = height
+        self.rgb = rgb
+
+    def pixel(self, column, row):
+        i = 3 * (row * self.width + column)
+        return tuple(self.rgb[i:i + 3])
+
+    def region(self, left, top, right, bottom):
+        """The bytes of the rectangle [left, right) x [top, bottom)."""
+        rows = []
+        for row in range(top, bottom):
+            start = 3 * (row * self.width + left)
+            rows.append(bytes(self.rgb[start:start + 3 * (right - left)]))
+        return b"".join(rows)
+
+
+def _mask_byte(mask, byte_order_lsb):
+    """Which byte of a 32-bit pixel an 8-bit mask selects, in memory order."""
+    shift = {0xFF: 0, 0xFF00: 8, 0xFF0000: 16, 0xFF000000: 24}[mask]
+    index = shift // 8
+    return index if byte_order_lsb else 3 - index
+
+
+def parse_xwd(data):
+    """A ZPixmap xwd dump of a 24- or 32-bit TrueColor window."""
+    fields = struct.unpack(">25I", data[:100])
+    header_size, _version, pixmap_format, depth, width, height = fields[:6]
+    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+    red_mask, green_mask, blue_mask = fields[14:17]
+    ncolors = fields[19]
+    if pixmap_format != 2 or bits_per_pixel != 32 or depth not in (24, 32):
+        raise ValueError(f"unexpected xwd layout: format {pixmap_format}, depth {depth}, "
+                         f"{bits_per_pixel} bits per pixel")
+    start = header_size + 12 * ncolors
+    pixels = data[start:start + bytes_per_line * height]
+    if bytes_per_line != 4 * width:
+        pixels = b"".join(pixels[r * bytes_per_line:r * bytes_per_line + 4 * width]
+                          for r in range(height))
+    lsb = byte_order == 0
+    rgb = bytearray(3 * width * height)
+    for channel, mask in enumerate((red_mask, green_mask, blue_mask)):
+        rgb[channel::3] = pixels[_mask_byte(mask, lsb)::4]
+    return Picture(width, height, rgb)
+
+
+def _paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    if pa <= pb and pa <= pc:
+        return a
+    return b if pb <= pc else c
+
+
+def parse_png(data):
+    """An 8-bit RGB, non-interlaced PNG, as the snapshot tool writes it."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG file")
+    pos, chunks = 8, []
+    width = height = 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, bit_depth, colour_type, _, _, interlace = struct.unpack(
+                ">IIBBBBB", body)
+            if (bit_depth, colour_type, interlace) != (8, 2, 0):
+                raise ValueError("only 8-bit RGB without interlacing is read")
+        elif kind == b"IDAT":
+            chunks.append(body)
+        elif kind == b"IEND":
+            break
+    raw = zlib.decompress(b"".join(chunks))
+    stride = 3 * width
+    rgb = bytearray(stride * height)
+    prev = bytearray(stride)
+    for row in range(height):
+        at = row * (stride + 1)
+        kind = raw[at]
+        line = bytearray(raw[at + 1:at + 1 + stride])
+        if kind == 1:
+            for i in range(3, stride):
+                line[i] = (line[i] + line[i - 3]) & 255
+        elif kind == 2:
+            line = bytearray((a + b) & 255 for a, b in zip(line, prev))
+        elif kind == 3:
+            for i in range(stride):
+                left = line[i - 3] if i >= 3 else 0
+                line[i] = (line[i] + ((left + prev[i]) >> 1)) & 255
+        elif kind == 4:
+            for i in range(stride):
+                if i >= 3:
+                    line[i] = (line[i] + _paeth(line[i - 3], prev[i], prev[i - 3])) & 255
+                else:
+                    line[i] = (line[i] + prev[i]) & 255
+        elif kind != 0:
+            raise ValueError(f"unknown PNG filter {kind}")
+        rgb[row * stride:(row + 1) * stride] = line
+        prev = line
+    return Picture(width, height, rgb)
+
+
+def parse_points(text):
+    """What the points file says the frame covers: the set of pixel indices (row-major,
+    row 0 at the top) inside the window, and the outlines as vertex triples."""
+    covered = set()
+    outlines = []
+    for line in text.splitlines():
+        parts = line.split()
+        if parts[0] == "outline":
+            v = [int(p) for p in parts[2:]]
+            outlines.append([(v[0], v[1]), (v[2], v[3]), (v[4], v[5])])
+            continue
+        x, y = int(parts[0]), int(parts[1])
+        if 0 <= x < WIDTH and 0 <= y < HEIGHT:
+            covered.add((HEIGHT - 1 - y) * WIDTH + x)
+    return covered, outlines
+
+
+def mismatches(window, expected, indices, tolerance=1):
+    """The pixel indices among indices where some channel differs by more than tolerance."""
+    a, b = window.rgb, expected.rgb
+    bad = []
+    for i in indices:
+        j = 3 * i
+        if (abs(a[j] - b[j]) > tolerance or abs(a[j + 1] - b[j + 1]) > tolerance
+                or abs(a[j + 2] - b[j + 2]) > tolerance):
+            bad.append(i)
+    return bad
+
+
+def distance_to_outline(index, outlines):
+    """Distance in pixels from the centre of pixel index to the nearest outline edge, the
+    edges running between the vertices' pixel centres."""
+    px, py = index % WIDTH, HEIGHT - 1 - index // WIDTH
+    best = float("inf")
+    for tri in outlines:
+        for k in range(3):
+            (x0, y0), (x1, y1) = tri[k], tri[(k + 1) % 3]
+            dx, dy = x1 - x0, y1 - y0
+            length2 = dx * dx + dy * dy
+            t = 0.0 if length2 == 0 else max(0.0, min(1.0, ((px - x0) * dx + (py - y0) * dy)
+                                                      / length2))
+            ex, ey = x0 + t * dx - px, y0 + t * dy - py
+            best = min(best, (ex * ex + ey * ey) ** 0.5)
+    return best
+
+
+def describe(picture, indices, limit=5):
+    out = []
+    for i in indices[:limit]:
+        out.append(f"(column {i % picture.width}, row {i // picture.width}) "
+                   f"= {picture.pixel(i % picture.width, i // picture.width)}")
+    return "; ".join(out)
