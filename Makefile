@@ -1,6 +1,7 @@
 # make run: install what is missing, build, start the window.
 # make test: install what is missing, build, run every test.
-.PHONY: run test build
+# make gallery: build, then render the README's pictures into docs/gallery.
+.PHONY: run test build gallery
 
 build:
 	scripts/install-deps
@@ -12,3 +13,6 @@ run: build
 
 test: build
 	ctest --preset release --output-on-failure
+
+gallery: build
+	scripts/make-gallery build/release/prismadel-snapshot docs/gallery
