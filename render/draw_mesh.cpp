@@ -2,8 +2,6 @@
 
 #include <GL/gl.h>
 
-#include "render/frame_plot.h"
-
 namespace {
 
 // Kept across frames so that its storage is reused: after the first frame, drawing
@@ -34,13 +32,17 @@ void drawOutline(const TriangleOutline& o) {
 
 }  // namespace
 
-void drawMesh() {
-    computeFrame(s_frame);
-    const PlotPoint* points = s_frame.points.data();
+void presentFrame(const FramePlot& frame) {
+    const PlotPoint* points = frame.points.data();
     for (int t = 0; t < kTriangleCount; ++t) {
-        drawPoints(points + s_frame.triangleBegin(t), points + s_frame.triangleEnd[t]);
-        if (s_frame.outlined[t]) {
-            drawOutline(s_frame.outlines[t]);
+        drawPoints(points + frame.triangleBegin(t), points + frame.triangleEnd[t]);
+        if (frame.outlined[t]) {
+            drawOutline(frame.outlines[t]);
         }
     }
+}
+
+void drawMesh() {
+    computeFrame(s_frame);
+    presentFrame(s_frame);
 }
