@@ -10,17 +10,16 @@
 #include "render/screen_offset.h"
 #include "render/shader_kind.h"
 #include "scene/mesh.h"
+#include "settings_fixture.h"
 
 namespace {
 
-// Every test starts from the load values and leaves them behind.
-class FrameTest : public ::testing::Test {
+class FrameTest : public SettingsTest {
   protected:
     void SetUp() override {
+        SettingsTest::SetUp();
         computeMeshNormals();
-        saved_ = g_settings;
     }
-    void TearDown() override { g_settings = saved_; }
 
     std::vector<PlotPoint> pointsOf(int triangle) const {
         return {frame_.points.begin() + frame_.triangleBegin(triangle),
@@ -28,9 +27,6 @@ class FrameTest : public ::testing::Test {
     }
 
     FramePlot frame_;
-
-  private:
-    SceneSettings saved_;
 };
 
 std::vector<int> columnsOnRow(const std::vector<PlotPoint>& points, int windowRow) {
