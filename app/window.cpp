@@ -7,7 +7,7 @@
 #include "overlay/hud.h"
 #include "render/draw_mesh.h"
 
-void initWindow(int argc, char** argv) {
+void createWindow(int& argc, char** argv) {
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
     glutInitWindowSize(1024, 800);
@@ -16,6 +16,10 @@ void initWindow(int argc, char** argv) {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the first frame only
     glShadeModel(GL_SMOOTH);
     gluOrtho2D(0, 1024, 0, 800);  // lands on the model-view matrix; projection stays identity
+}
+
+void initWindow(int argc, char** argv) {
+    createWindow(argc, argv);
     glutIdleFunc(onIdle);
     glutDisplayFunc(onDisplay);
     glutKeyboardFunc(onKeyboard);

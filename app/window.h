@@ -1,6 +1,10 @@
 // Window and toolkit set-up and the per-frame callbacks.
 #pragma once
 
+// Initialises the toolkit with the command line and creates the window with its clear
+// colour, shade model and 1024 x 800 drawing space; registers no callback.
+void createWindow(int& argc, char** argv);
+
 // Creates the window, registers the callbacks and runs the main loop; returns only
 // after a quit request.
 void initWindow(int argc, char** argv);

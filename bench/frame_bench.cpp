@@ -1,7 +1,6 @@
 #include "bench/frame_bench.h"
 
 #include <GL/freeglut.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/window.h"
 #include "overlay/hud.h"
 #include "render/draw_mesh.h"
 #include "render/frame_plot.h"
@@ -100,16 +100,6 @@ void printBreakdown(const char* name, const Medians& m) {
 
 void displayNothing() {}
 
-void openWindow(int argc, char** argv) {
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
-    glutInitWindowSize(1024, 800);
-    glutInitWindowPosition(50, 50);
-    glutCreateWindow("Prismadel - Varnock 2009");
-    glutDisplayFunc(displayNothing);  // frames are drawn by the benchmark itself
-    gluOrtho2D(0, 1024, 0, 800);
-}
-
 }  // namespace
 
 int runFrameBenchmark(int argc, char** argv) {
@@ -121,7 +111,8 @@ int runFrameBenchmark(int argc, char** argv) {
         return 1;
     }
     computeMeshNormals();
-    openWindow(argc, argv);
+    createWindow(argc, argv);
+    glutDisplayFunc(displayNothing);  // frames are drawn by the benchmark itself
 
     FramePlot frame;
     for (int i = 0; i < kWarmUpFrames; ++i) {
