@@ -14,7 +14,16 @@ enum ShaderKind : int32_t {
 
 inline constexpr int kShaderCount = 6;
 
-// One static text per shader: g_settings.shaderName always points at one of these.
+// One static text per shader, defined once for the whole program: g_settings.shaderName
+// always points at one of these, and comparing names by address must work everywhere.
+extern const char kPlainShaderName[];
+extern const char kFlatShaderName[];
+extern const char kGouraudShaderName[];
+extern const char kPhongShaderName[];
+extern const char kNormalMapShaderName[];
+extern const char kLightDirectionShaderName[];
+
 inline constexpr const char* kShaderNames[kShaderCount] = {
-    "Plain", "Flat", "Gouraud", "Phong", "Normal Map", "Light Direction Map",
+    kPlainShaderName, kFlatShaderName,      kGouraudShaderName,
+    kPhongShaderName, kNormalMapShaderName, kLightDirectionShaderName,
 };
