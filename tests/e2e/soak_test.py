@@ -276,7 +276,7 @@ def run(args, proc, watch, errors, started):
     expect(abs(heap - settled_heap) <= args.heap_slack_kib,
            f"heap in use moved by {heap - settled_heap:+d} KiB after frame {SETTLED_FRAME}, "
            f"more than {args.heap_slack_kib} KiB")
-    expect(abs(resident - settled) <= args.rss_slack_kib,
+    expect(args.rss_slack_kib < 0 or abs(resident - settled) <= args.rss_slack_kib,
            f"resident memory moved by {resident - settled:+d} KiB after frame {SETTLED_FRAME}, "
            f"more than {args.rss_slack_kib} KiB")
 
@@ -306,7 +306,8 @@ def main():
     parser.add_argument("--heap-slack-kib", type=int, default=256,
                         help="how far the heap in use may move after the warm-up")
     parser.add_argument("--rss-slack-kib", type=int, default=3072,
-                        help="how far the resident size may move after the warm-up")
+                        help="how far the resident size may move after the warm-up; "
+                        "negative: report it only")
     parser.add_argument("--seed", type=int, help="default: a fresh one, printed")
     args = parser.parse_args()
     if "DISPLAY" not in os.environ:
