@@ -31,7 +31,7 @@ void initWindow(int argc, char** argv) {
 void onDisplay() {
     glClear(GL_COLOR_BUFFER_BIT);
     // Takes effect at the next frame's clear, so only the first frame is black.
-    glClearColor(0.39f, 0.58f, 0.92f, 1.0f);
+    glClearColor(kBackgroundColour[0], kBackgroundColour[1], kBackgroundColour[2], 1.0f);
     drawHud();
     drawMesh();
     glutSwapBuffers();

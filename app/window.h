@@ -1,6 +1,9 @@
 // Window and toolkit set-up and the per-frame callbacks.
 #pragma once
 
+// The clear colour of every frame after the first, which is black.
+inline constexpr float kBackgroundColour[3] = {0.39f, 0.58f, 0.92f};
+
 // Initialises the toolkit with the command line and creates the window with its clear
 // colour, shade model and 1024 x 800 drawing space; registers no callback.
 void createWindow(int& argc, char** argv);

@@ -48,7 +48,7 @@ void presentLiteral(const FramePlot& frame) {
 FrameTimes drawFrame(FramePlot& frame, bool literal) {
     const Clock::time_point start = Clock::now();
     glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(0.39f, 0.58f, 0.92f, 1.0f);
+    glClearColor(kBackgroundColour[0], kBackgroundColour[1], kBackgroundColour[2], 1.0f);
     drawHud();
     const Clock::time_point computeStart = Clock::now();
     computeFrame(frame);

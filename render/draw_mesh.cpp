@@ -23,7 +23,7 @@ void drawPoints(const PlotPoint* begin, const PlotPoint* end) {
 
 void drawOutline(const TriangleOutline& o) {
     glBegin(GL_LINE_LOOP);
-    glColor3f(0.0f, 1.0f, 0.0f);
+    glColor3f(kOutlineColour[0], kOutlineColour[1], kOutlineColour[2]);
     for (int k = 0; k < 3; ++k) {
         glVertex2i(o.x[k], o.y[k]);
     }

@@ -1,12 +1,14 @@
 #include "tools/frame_picture.h"
 
+#include "app/window.h"
+
 Rgb8 backgroundColour() {
-    return colourToRgb8(0.39f, 0.58f, 0.92f);
+    return colourToRgb8(kBackgroundColour[0], kBackgroundColour[1], kBackgroundColour[2]);
 }
 
 RgbImage paintFrame(const FramePlot& frame) {
     RgbImage image = makeImage(kWindowWidth, kWindowHeight, backgroundColour());
-    const Rgb8 green = colourToRgb8(0.0f, 1.0f, 0.0f);
+    const Rgb8 outline = colourToRgb8(kOutlineColour[0], kOutlineColour[1], kOutlineColour[2]);
     for (int t = 0; t < kTriangleCount; ++t) {
         for (uint32_t i = frame.triangleBegin(t); i < frame.triangleEnd[t]; ++i) {
             const PlotPoint& p = frame.points[i];
@@ -17,7 +19,7 @@ RgbImage paintFrame(const FramePlot& frame) {
             const TriangleOutline& o = frame.outlines[t];
             for (int k = 0; k < 3; ++k) {
                 const int next = (k + 1) % 3;
-                drawWindowLine(image, o.x[k], o.y[k], o.x[next], o.y[next], green);
+                drawWindowLine(image, o.x[k], o.y[k], o.x[next], o.y[next], outline);
             }
         }
     }
