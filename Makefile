@@ -2,7 +2,9 @@
 # make test: install what is missing, build, run every test, then all of them again
 # under the sanitizers.
 # make gallery: build, then render the README's pictures into docs/gallery.
-.PHONY: run test build gallery
+# make web: install what is missing, build the page into build/web.
+# make serve-web: build the page, serve it on 127.0.0.1 (port 8000 unless PORT says otherwise).
+.PHONY: run test build gallery web serve-web
 
 build:
 	scripts/install-deps
@@ -13,7 +15,7 @@ run: build
 	build/release/prismadel
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: build
+test: build web
 	ctest --preset release --output-on-failure
 	cmake --preset asan
 	cmake --build --preset asan
@@ -21,3 +23,12 @@ test: build
 
 gallery: build
 	scripts/make-gallery build/release/prismadel-snapshot docs/gallery
+
+# Debian's emcc finds its JavaScript modules only through NODE_PATH (the presets set it).
+web:
+	scripts/install-deps
+	emcmake cmake --preset web
+	cmake --build --preset web
+
+serve-web: web
+	scripts/serve-web
