@@ -190,7 +190,10 @@ def stop_browser(driver):
         for pid, start in processes:
             identity = process_identity(pid)
             if identity and identity[1] == start:
-                os.kill(pid, signal.SIGKILL)
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass  # ended on its own in between
 
 
 def replay_hud(tool):
