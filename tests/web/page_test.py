@@ -172,7 +172,8 @@ def start_browser(profile):
     for flag in ["--headless=new", "--use-gl=swiftshader", "--enable-unsafe-swiftshader",
                  "--window-size=1280,1100", f"--user-data-dir={profile}",
                  "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--no-first-run", "--disable-quic"]:
+                 "--disable-sync", "--no-first-run", "--disable-quic",
+                 "--disable-dev-shm-usage"]:  # a container's /dev/shm may be tiny
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
