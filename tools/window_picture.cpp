@@ -30,11 +30,13 @@ RgbImage drawWindowPicture(const char* programName) {
     int argc = 1;
     char* argv[] = {const_cast<char*>(programName), nullptr};
     createWindow(argc, argv);
-    drawWindowFrame();
+    // The first frame as the window shows it, swap included: Mesa's software renderer
+    // converts colours differently before the first swap, by one step in some pixels.
+    onDisplay();
     drawWindowFrame();
 
-    // Read from the back buffer the frame was drawn into, so nothing covering the window
-    // on the screen can show in it.
+    // The second frame, from the back buffer it was drawn into before its swap, so that
+    // nothing covering the window on the screen can show in it.
     RgbImage image = makeImage(kWindowWidth, kWindowHeight, {0, 0, 0});
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
