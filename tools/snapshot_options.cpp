@@ -3,11 +3,13 @@
 #include <GL/freeglut.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <string_view>
+#include <tuple>
 
 #include "app/settings.h"
 #include "render/shader_kind.h"
