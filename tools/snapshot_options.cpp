@@ -1,11 +1,13 @@
 #include "tools/snapshot_options.h"
 
 #include <GL/freeglut.h>
+#include <strings.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -17,10 +19,9 @@
 
 namespace {
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [&](char x, char y) { return lower(x) == lower(y); });
+// The tool never sets a locale, so strncasecmp folds ASCII letters only.
+bool equalsIgnoringCase(std::string_view text, const char* name) {
+    return text.size() == std::strlen(name) && strncasecmp(text.data(), name, text.size()) == 0;
 }
 
 std::string inQuotes(std::string_view text) {
