@@ -1,23 +1,28 @@
 # make run: install what is missing, build, start the window.
-# make test: install what is missing, build, run every test, then all of them again
-# under the sanitizers.
-# make gallery: build, then render the README's pictures into docs/gallery.
-.PHONY: run test build gallery
+# make test: install what is missing, build with warnings as errors, run every test, then
+# all of them again under the sanitizers.
+# make gallery: build, then render the README's pictures into docs.
+.PHONY: run test build deps gallery
 
-build:
+deps:
 	scripts/install-deps
+
+build: deps
 	cmake --preset release
 	cmake --build --preset release
 
 run: build
 	build/release/prismadel
 
-# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: build
-	ctest --preset release --output-on-failure
+# The test builds have their own directories (build/test, build/asan), so alternating
+# with make run rebuilds nothing; only they treat warnings as errors.
+test: deps
+	cmake --preset test
+	cmake --build --preset test
+	ctest --preset test --output-on-failure
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan --output-on-failure
 
 gallery: build
-	scripts/make-gallery build/release/prismadel-snapshot docs/gallery
+	scripts/make-gallery build/release/prismadel-snapshot docs/gallery docs/window.png

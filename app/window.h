@@ -12,5 +12,9 @@ void createWindow(int& argc, char** argv);
 // after a quit request.
 void initWindow(int argc, char** argv);
 
+// One frame into the back buffer: clear, overlay, mesh with its outlines.
+void drawWindowFrame();
+
+// Draws a frame and shows it.
 void onDisplay();
 void onIdle();
