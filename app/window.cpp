@@ -32,12 +32,17 @@ void runMainLoop() {
     glutMainLoop();
 }
 
-void onDisplay() {
+void drawWindowFrame() {
     glClear(GL_COLOR_BUFFER_BIT);
     // Takes effect at the next frame's clear, so only the first frame is black.
     glClearColor(kBackgroundColour[0], kBackgroundColour[1], kBackgroundColour[2], 1.0f);
+    // The overlay goes first, so it names the shader of the frame before.
     drawHud();
     drawMesh();
+}
+
+void onDisplay() {
+    drawWindowFrame();
     glutSwapBuffers();
     glFlush();
 }

@@ -17,5 +17,9 @@ void initWindow(int argc, char** argv);
 // Registers the frame and input callbacks and enters the toolkit's main loop.
 void runMainLoop();
 
+// One frame into the back buffer: clear, overlay, mesh with its outlines.
+void drawWindowFrame();
+
+// Draws a frame and shows it.
 void onDisplay();
 void onIdle();

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/quit_request.h"
 #include "settings_fixture.h"
 
 namespace {
@@ -208,6 +209,17 @@ TEST_F(SettingsTest, UnboundKeysChangeNothing) {
         onKeyboard(code, 0, 0);
         expectSettingsEqual(g_settings, kLoadSettings);
     }
+}
+
+// This program never starts the toolkit, as the snapshot tool's replay does not: Escape
+// must then only record the request, where the toolkit would end the process.
+TEST_F(SettingsTest, EscapeWithoutTheToolkitRecordsTheQuitRequestAndChangesNoSetting) {
+    ASSERT_EQ(glutGet(GLUT_INIT_STATE), 0);
+    ASSERT_FALSE(quitRequested());
+    onKeyboard(27, 0, 0);
+    EXPECT_TRUE(quitRequested());
+    EXPECT_EQ(quitExitCode(), 0);
+    expectSettingsEqual(g_settings, kLoadSettings);
 }
 
 TEST_F(SettingsTest, F2TogglesTheOutlineAndTwicePutsItBack) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -51,7 +52,8 @@ class SnapshotTool : public ::testing::Test {
         fs::remove_all(capture_);
     }
 
-    ToolRun run(const std::vector<std::string>& args) {
+    // withoutDisplay: as if no X display had been set.
+    ToolRun run(const std::vector<std::string>& args, bool withoutDisplay = false) {
         std::vector<std::string> all = {PRISMADEL_SNAPSHOT_BINARY};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -68,8 +70,15 @@ class SnapshotTool : public ::testing::Test {
                                          0644);
         // Relative names land in the test's directory.
         posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+        std::vector<char*> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            if (!withoutDisplay || std::string_view(*e).rfind("DISPLAY=", 0) != 0) {
+                env.push_back(*e);
+            }
+        }
+        env.push_back(nullptr);
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
         posix_spawn_file_actions_destroy(&actions);
         ToolRun r = {-1, "", ""};
         if (spawned != 0) {
@@ -116,14 +125,33 @@ TEST_F(SnapshotTool, BadInputNamesTheOptionAndLeavesNoFile) {
         {{"--light-intensity", "inf", "-o", "a.png"}, "--light-intensity takes a finite number"},
         {{"--light", "1,2", "-o", "a.png"}, "--light takes X,Y,Z"},
         {{"--light", "1,2,3,4", "-o", "a.png"}, "--light takes X,Y,Z"},
+        {{"--light", "1,2,3,", "-o", "a.png"}, "--light takes X,Y,Z"},
         {{"--light", "1,,3", "-o", "a.png"}, "--light takes X,Y,Z"},
         {{"--wireframe=yes", "-o", "a.png"}, "--wireframe takes no value"},
+        {{"--window=no", "-o", "a.png"}, "--window takes no value"},
         {{"-o", "a.jpg"}, "-o takes the name of the PNG file to write, ending in .png"},
         {{"--shader", "1"}, "-o FILE.png is required"},
         {{"-o", "a.png", "--points", "a.png"}, "--points takes a file other than the -o"},
         {{"-o", "a.png", "--points", ""}, "--points takes the name of the file"},
-        {{"-o", "a.png", "--bogus"}, "unknown option \"--bogus\""},
-        {{"-o", "a.png", "stray"}, "unexpected argument \"stray\""},
+        {{"-o", "a.png", "--bogus"}, "not expected: --bogus; --help lists the options"},
+        {{"-o", "a.png", "stray"}, "not expected: stray; --help lists the options"},
+        // A bad word is named by itself, after what --keys takes.
+        {{"--keys", "SPACE FOO w", "-o", "a.png"}, "INSERT and DELETE in any case, not \"FOO\""},
+        {{"--keys", "ww", "-o", "a.png"}, "--keys takes key names separated by blanks"},
+        {{"--keys", "F13", "-o", "a.png"}, "not \"F13\""},
+        {{"--keys", "ESCAPE", "-o", "a.png"}, "not \"ESCAPE\""},
+        {{"--keys", "\x7f", "-o", "a.png"}, "not \"\x7f\""},  // not printable
+        {{"--keys", " ", "-o", "a.png"}, "--keys takes key names"},
+        {{"-o", "a.png", "--keys"}, "--keys takes key names separated by blanks"},
+        {{"--click", "1024,0", "-o", "a.png"},
+         "--click takes X,Y: a window pixel counted from the top left, 0 <= X < 1024 and "
+         "0 <= Y < 800"},
+        {{"--click", "0,800", "-o", "a.png"}, "--click takes X,Y"},
+        {{"--click", "-1,0", "-o", "a.png"}, "--click takes X,Y"},
+        {{"--click", "+1,0", "-o", "a.png"}, "--click takes X,Y"},
+        {{"--click", "1,2,3", "-o", "a.png"}, "--click takes X,Y"},
+        {{"--click", "1.5,2", "-o", "a.png"}, "--click takes X,Y"},
+        {{"--click", "12", "-o", "a.png"}, "--click takes X,Y"},
     };
     for (const auto& c : cases) {
         std::string joined;
@@ -170,11 +198,111 @@ TEST_F(SnapshotTool, WritesThePictureAndThePointsUnderTheirOwnNamesOnly) {
     EXPECT_EQ(last.rfind("outline 3 ", 0), 0u) << last;
 }
 
-TEST_F(SnapshotTool, HelpSaysHowLinesMayDiffer) {
+TEST_F(SnapshotTool, HelpListsEveryOptionAndWhatItTakes) {
     const ToolRun r = run({"--help"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("may differ from OpenGL's by a pixel"), std::string::npos);
+    EXPECT_TRUE(r.err.empty());
     EXPECT_TRUE(entries().empty());
+    // Words of the help are broken across lines; compare them with the line breaks gone.
+    std::string text;
+    for (const char c : r.out) {
+        if (c != ' ' && c != '\n') {
+            text.push_back(c);
+        }
+    }
+    for (const char* expected : {
+             "--shader",
+             "--material",
+             "--ambient",
+             "--light-intensity",
+             "--light",
+             "--keys",
+             "--click",
+             "-o",
+             "--points",
+             "--wireframe",
+             "--window",
+             "--help",
+             "LightDirectionMap)",
+             "PolishedSilver)",
+             "afinitenumber",
+             "X,Y,Z:threefinite",
+             "F1..F12",
+             "PAGEUP,PAGEDOWN,INSERTandDELETEinanycase",
+             "0<=X<1024and0<=Y<800",
+             "endingin.png",
+             "maydifferfromOpenGL'sbyapixel",
+         }) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing in\n" << r.out;
+    }
+}
+
+TEST_F(SnapshotTool, WindowWithoutADisplaySaysSoAndLeavesNoFile) {
+    const ToolRun r = run({"--window", "-o", "a.png"}, true);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "prismadel-snapshot: --window draws on an X display, and there is none: DISPLAY is "
+              "not set\n");
+    EXPECT_TRUE(entries().empty());
+}
+
+// Inputs replayed through the window's handlers give the very frame that the settings they
+// lead to give as flags: the same picture and the same points, bit for bit.
+TEST_F(SnapshotTool, ReplayedInputsEqualTheSettingsTheyLeadTo) {
+    const struct {
+        std::vector<std::string> inputs;
+        std::vector<std::string> settings;
+    } cases[] = {
+        {{"--keys", "SPACE"}, {"--shader", "4"}},
+        {{"--keys", "space SPACE Space"}, {"--shader", "0"}},
+        {{"--keys", "TAB TAB"}, {"--material", "3"}},
+        {{"--keys", "TAB TAB TAB TAB TAB TAB TAB TAB TAB"}, {}},  // all the way round
+        {{"--keys", "F2"}, {"--wireframe"}},
+        {{"--keys", "f2 F2"}, {}},
+        {{"--keys", "z Z z"}, {"--ambient", "0"}},
+        {{"--keys", "a A a a a a a a a"}, {"--ambient", "1"}},  // past 1 by a little, then 1
+        {{"--keys", "o O o"}, {"--light-intensity", "1"}},
+        {{"--keys", "w W w s"}, {"--light", "500,300,1490"}},
+        {{"--click", "512,400"}, {"--light", "200,200,1500"}},
+        {{"--click", "0,0", "--click", "1023,799"}, {"--light", "711,-199,1500"}},
+        // Keys without a binding do nothing, whichever handler they reach.
+        {{"--keys", "F1 F3 F12 UP DOWN LEFT RIGHT HOME END PAGEUP PAGEDOWN INSERT DELETE q 1 ~"},
+         {}},
+        // Interleaved in command-line order, after every settings flag.
+        {{"--keys", "SPACE TAB", "--click", "0,0", "--keys", "s F2", "--shader", "5"},
+         {"--shader", "0", "--material", "2", "--light", "-312,600,1505", "--wireframe"}},
+        {{"--light", "1,2,3", "--keys", "w", "--click", "100,100"}, {"--light", "-212,500,-2"}},
+    };
+    for (const auto& c : cases) {
+        std::string joined;
+        for (const std::string& a : c.inputs) {
+            joined += " '" + a + "'";
+        }
+        std::vector<std::string> replayed = c.inputs, flagged = c.settings;
+        replayed.insert(replayed.end(), {"-o", "r.png", "--points", "r.txt"});
+        flagged.insert(flagged.end(), {"-o", "f.png", "--points", "f.txt"});
+        const ToolRun r = run(replayed), f = run(flagged);
+        ASSERT_EQ(r.status, 0) << joined << ": " << r.err;
+        ASSERT_EQ(f.status, 0) << joined << ": " << f.err;
+        EXPECT_TRUE(r.err.empty()) << joined << ": " << r.err;
+        EXPECT_TRUE(readAll(dir_ / "r.txt") == readAll(dir_ / "f.txt")) << joined;
+        EXPECT_TRUE(readAll(dir_ / "r.png") == readAll(dir_ / "f.png")) << joined;
+    }
+    // The cases are not all one picture.
+    const ToolRun a = run({"-o", "a.png"}), b = run({"--keys", "SPACE", "-o", "b.png"});
+    ASSERT_EQ(a.status + b.status, 0);
+    EXPECT_NE(readAll(dir_ / "a.png"), readAll(dir_ / "b.png"));
+}
+
+TEST_F(SnapshotTool, EscEndsTheReplayAndSaysSo) {
+    const ToolRun r = run({"--keys", "TAB ESC TAB", "--click", "0,0", "-o", "r.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "prismadel-snapshot: ESC closes the window, so the replay ends there; 2 later "
+              "input(s) ignored\n");
+    const ToolRun f = run({"--material", "2", "-o", "f.png"});
+    ASSERT_EQ(f.status, 0) << f.err;
+    EXPECT_TRUE(readAll(dir_ / "r.png") == readAll(dir_ / "f.png"));
 }
 
 TEST(SnapshotOptions, AcceptedFormsAndDefaults) {

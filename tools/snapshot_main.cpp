@@ -1,7 +1,9 @@
-// prismadel-snapshot: one frame's mesh layer as a PNG, with no window and no OpenGL.
+// prismadel-snapshot: one frame as a PNG, the mesh layer without OpenGL or, with --window,
+// the whole window.
 #include <cstdio>
 #include <string>
 
+#include "app/quit_request.h"
 #include "app/settings.h"
 #include "render/frame_plot.h"
 #include "render/shader_kind.h"
@@ -11,6 +13,7 @@
 #include "tools/png_file.h"
 #include "tools/points_file.h"
 #include "tools/snapshot_options.h"
+#include "tools/window_picture.h"
 
 namespace {
 
@@ -40,7 +43,7 @@ int main(int argc, char** argv) {
     std::string error;
     switch (parseSnapshotOptions(argc, argv, options, error)) {
         case ParseOutcome::kHelp:
-            std::fputs(snapshotUsage().c_str(), stdout);
+            std::fputs(error.c_str(), stdout);
             return 0;
         case ParseOutcome::kError:
             return fail(error, kBadArguments);
@@ -48,11 +51,22 @@ int main(int argc, char** argv) {
             break;
     }
 
+    if (options.window && !displayAvailable(error)) {
+        return fail("--window draws on an X display, and there is none: " + error, kBadArguments);
+    }
+
     applyOptions(options);
+    const size_t handed = replayInputs(options.inputs);
+    if (quitRequested()) {
+        std::fprintf(stderr,
+                     "prismadel-snapshot: ESC closes the window, so the replay ends there; %zu "
+                     "later input(s) ignored\n",
+                     options.inputs.size() - handed);
+    }
     computeMeshNormals();
     FramePlot frame;
     computeFrame(frame);
-    const RgbImage picture = paintFrame(frame);
+    const RgbImage picture = options.window ? drawWindowPicture(argv[0]) : paintFrame(frame);
 
     // Both files are complete under their temporary names before either is renamed.
     PendingFile png;

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "tools/input_replay.h"
 
 struct SnapshotOptions {
     int32_t shader;
@@ -11,8 +14,10 @@ struct SnapshotOptions {
     float lightIntensity;
     float light[3];  // x, y, z
     bool wireframe;
-    std::string output;  // the PNG file
-    std::string points;  // empty: no points file
+    std::vector<ReplayInput> inputs;  // --keys and --click, in command-line order
+    bool window;                      // the whole window through OpenGL
+    std::string output;               // the PNG file
+    std::string points;               // empty: no points file
 };
 
 enum class ParseOutcome { kRun, kHelp, kError };
@@ -20,9 +25,7 @@ enum class ParseOutcome { kRun, kHelp, kError };
 // The window's load values, read from g_settings before anything has changed it.
 SnapshotOptions defaultSnapshotOptions();
 
-// Fills options from argv[1..argc-1] over its current values. On kError, error holds one
-// line naming the option and what it accepts.
+// Fills options from argv[1..argc-1] over its current values. On kHelp, message holds the
+// help text; on kError, one line naming the option and what it accepts.
 ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOptions& options,
-                                  std::string& error);
-
-std::string snapshotUsage();
+                                  std::string& message);

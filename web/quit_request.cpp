@@ -9,16 +9,22 @@
 namespace {
 
 int s_exitCode = 0;
+bool s_quitRequested = false;
 
 }  // namespace
 
 void postQuitMessage(int exitCode) {
     s_exitCode = exitCode;
+    s_quitRequested = true;
     glutIdleFunc(nullptr);  // no further redisplay is asked for
     glutKeyboardFunc(nullptr);
     glutSpecialFunc(nullptr);
     glutMouseFunc(nullptr);
     prismadel_showStopped();
+}
+
+bool quitRequested() {
+    return s_quitRequested;
 }
 
 int quitExitCode() {

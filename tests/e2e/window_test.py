@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The real window, driven and read back as a person would: run under tests/with-xvfb, it
 starts the program, presses keys and clicks with xdotool, reads the window with xwd and
-compares what it shows with the snapshot tool's pictures of the same settings."""
+compares what it shows with the snapshot tool's pictures of the same settings, and at the
+end with the tool's picture of the whole window after the same inputs."""
 
 import argparse
 import os
@@ -37,12 +38,24 @@ STATES.update({
 })
 
 
+# Every input run() gives the window before Escape, as the snapshot tool replays them.
+REPLAY = ["--keys", " ".join(["SPACE"] * len(SHADER_ORDER) + ["TAB", "TAB", "F2", "F2"]),
+          "--click", f"{CLICK[0]},{CLICK[1]}", "--keys", "a"]
+
+
 class Expected:
     def __init__(self, picture, covered, outlines):
         self.picture = picture
         self.covered = covered  # sorted pixel indices the mesh plots inside the window
         self.covered_set = set(covered)
         self.outlines = outlines
+
+
+def render_window(snapshot, directory):
+    png = os.path.join(directory, "window.png")
+    subprocess.run([snapshot, "--window", *REPLAY, "-o", png], check=True)
+    with open(png, "rb") as f:
+        return images.parse_png(f.read())
 
 
 def render(snapshot, directory, name, args):
@@ -180,6 +193,15 @@ def expect(condition, message):
         raise TestFailed(message)
 
 
+def whole_window_is(picture):
+    def check(window):
+        rgb, want = window.rgb, picture.rgb
+        bad = [i for i in range(images.WIDTH * images.HEIGHT)
+               if rgb[3 * i:3 * i + 3] != want[3 * i:3 * i + 3]]
+        return not bad, f"{len(bad)} pixels differ: " + images.describe(window, bad)
+    return check
+
+
 def run(args, expected, proc):
     started = time.monotonic()
 
@@ -249,6 +271,11 @@ def run(args, expected, proc):
            "A changed other status lines too")
     step("A: the overlay's first line changed")
 
+    wait_for(window, "the whole window as prismadel-snapshot --window draws it",
+             whole_window_is(expected["window"]))
+    step("the whole window, overlay included, equals the snapshot tool's --window picture "
+         "after the same inputs: 0 pixels differ")
+
     xdotool("key", "Escape")
     pressed = time.monotonic()
     try:
@@ -272,6 +299,8 @@ def main():
     with tempfile.TemporaryDirectory() as directory, ProcessPoolExecutor() as pool:
         futures = {name: pool.submit(render, args.snapshot, directory, name, argv)
                    for name, argv in STATES.items()}
+        # The tool's window, titled as the program's, is gone before the program starts.
+        whole = render_window(args.snapshot, directory)
         # A sanitised build wants its runtime first; the pause library is harmless before it.
         options = os.environ.get("ASAN_OPTIONS", "")
         env = dict(os.environ, LD_PRELOAD=args.pause_library,
@@ -279,6 +308,7 @@ def main():
         proc = subprocess.Popen([args.app], env=env)
         try:
             expected = {name: f.result() for name, f in futures.items()}
+            expected["window"] = whole
             # A step whose picture equals the one before would pass without any change.
             order = ["start", *[f"shader{s}" for s in SHADER_ORDER], "material2",
                      "material3", "light"]

@@ -1,24 +1,19 @@
 // prismadel-hud-replay: the overlay lines of each frame of a scripted run, for the page
-// test. The events go through the window's own input callbacks; each "frame" prints the
+// test. The inputs go through the window's own input handlers; each "frame" prints the
 // lines as drawHud builds them and then computes the mesh, which records the shader name
 // that the next frame shows.
 //   prismadel-hud-replay EVENT...  with EVENT one of
-//     frame | key:CODE | special:CODE | click:X,Y  (a left press and release)
-// Prints per frame a line "frame N", then one line "X Y TEXT" per overlay line. Escape is
-// refused: it would ask a main loop that does not run here to end.
-#include <GL/glut.h>
-
+//     frame | key:CODE | special:CODE | click:X,Y  (a left-button press)
+// Prints per frame a line "frame N", then one line "X Y TEXT" per overlay line.
 #include <cstdio>
 #include <cstring>
 
-#include "app/input.h"
 #include "overlay/hud_lines.h"
 #include "render/frame_plot.h"
 #include "scene/mesh.h"
+#include "tools/input_replay.h"
 
 namespace {
-
-constexpr int kEscape = 27;
 
 void printFrame(int number) {
     std::printf("frame %d\n", number);
@@ -27,25 +22,19 @@ void printFrame(int number) {
     }
 }
 
-// One event; false when it cannot be read.
-bool replay(const char* event, FramePlot& frame, int& frames) {
-    int a = 0, b = 0;
+// An input event; false when the text is none.
+bool parseInput(const char* event, ReplayInput& in) {
     char end = 0;
-    if (std::strcmp(event, "frame") == 0) {
-        printFrame(++frames);
-        computeFrame(frame);
-    } else if (std::sscanf(event, "key:%d%c", &a, &end) == 1 && a >= 0 && a <= 255 &&
-               a != kEscape) {
-        onKeyboard(static_cast<unsigned char>(a), 0, 0);
-    } else if (std::sscanf(event, "special:%d%c", &a, &end) == 1) {
-        onSpecialKey(a, 0, 0);
-    } else if (std::sscanf(event, "click:%d,%d%c", &a, &b, &end) == 2) {
-        onMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, a, b);
-        onMouse(GLUT_LEFT_BUTTON, GLUT_UP, a, b);
-    } else {
-        return false;
+    in = {InputKind::kKey, 0, 0, 0};
+    if (std::sscanf(event, "key:%d%c", &in.code, &end) == 1) {
+        return in.code >= 0 && in.code <= 255;
     }
-    return true;
+    in.kind = InputKind::kSpecialKey;
+    if (std::sscanf(event, "special:%d%c", &in.code, &end) == 1) {
+        return true;
+    }
+    in.kind = InputKind::kClick;
+    return std::sscanf(event, "click:%d,%d%c", &in.x, &in.y, &end) == 2;
 }
 
 }  // namespace
@@ -55,7 +44,13 @@ int main(int argc, char** argv) {
     FramePlot frame;
     int frames = 0;
     for (int i = 1; i < argc; ++i) {
-        if (!replay(argv[i], frame, frames)) {
+        ReplayInput in;
+        if (std::strcmp(argv[i], "frame") == 0) {
+            printFrame(++frames);
+            computeFrame(frame);
+        } else if (parseInput(argv[i], in)) {
+            replayInputs({in});
+        } else {
             std::fprintf(stderr, "prismadel-hud-replay: cannot read event '%s'\n", argv[i]);
             return 2;
         }

@@ -1,0 +1,49 @@
+#include "tools/window_picture.h"
+
+#include <GL/freeglut.h>
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+
+#include "app/window.h"
+#include "tools/frame_picture.h"
+
+static_assert(sizeof(Rgb8) == 3, "glReadPixels writes the rows straight into the picture");
+
+bool displayAvailable(std::string& reason) {
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0') {
+        reason = "DISPLAY is not set";
+        return false;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        reason = "cannot open the display \"" + std::string(name) + "\"";
+        return false;
+    }
+    XCloseDisplay(display);
+    return true;
+}
+
+RgbImage drawWindowPicture(const char* programName) {
+    // The toolkit sees no option of the tool's.
+    int argc = 1;
+    char* argv[] = {const_cast<char*>(programName), nullptr};
+    createWindow(argc, argv);
+    // The first frame as the window shows it, swap included: Mesa's software renderer
+    // converts colours differently before the first swap, by one step in some pixels.
+    onDisplay();
+    drawWindowFrame();
+
+    // The second frame, from the back buffer it was drawn into before its swap, so that
+    // nothing covering the window on the screen can show in it.
+    RgbImage image = makeImage(kWindowWidth, kWindowHeight, {0, 0, 0});
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int32_t y = 0; y < kWindowHeight; ++y) {
+        // OpenGL's row 0 is the bottom, the picture's the top.
+        Rgb8* row = &image.pixels[static_cast<size_t>(kWindowHeight - 1 - y) * kWindowWidth];
+        glReadPixels(0, y, kWindowWidth, 1, GL_RGB, GL_UNSIGNED_BYTE, row);
+    }
+    return image;
+}
