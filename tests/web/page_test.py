@@ -77,7 +77,7 @@ const due = gate.queue.splice(0, gate.queue.length);
 const start = performance.now();
 for (const callback of due) callback(start);
 const canvas = document.getElementById('prismadel');
-const gl = canvas.getContext('webgl');
+const gl = canvas.getContext('webgl') || canvas.getContext('webgl2');  // the page's own
 const w = canvas.width, h = canvas.height;
 const one = new Uint8Array(4);
 gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, one);
