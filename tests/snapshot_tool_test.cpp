@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 #include "tools/snapshot_options.h"
@@ -111,47 +112,57 @@ TEST_F(SnapshotTool, BadInputNamesTheOptionAndLeavesNoFile) {
         std::vector<std::string> args;
         std::string message;  // must appear in the one-line error
     } cases[] = {
-        {{"--shader", "6", "-o", "a.png"}, "--shader takes 0..5 or a shader name"},
-        {{"--shader", "-1", "-o", "a.png"}, "--shader takes 0..5"},
-        {{"--shader=Phongg", "-o", "a.png"}, "Light Direction Map), not \"Phongg\""},
-        {{"-o", "a.png", "--shader"},
-         "--shader takes 0..5 or a shader name in any case (Plain, "
-         "Flat, Gouraud, Phong, Normal Map, Light Direction Map), "
-         "but no value was given"},
-        {{"--material", "9", "-o", "a.png"}, "--material takes 0..8 or a material name"},
-        {{"--material", "Brass metal", "-o", "a.png"}, "Polished Silver), not \"Brass metal\""},
-        {{"--ambient", "0.2x", "-o", "a.png"}, "--ambient takes a finite number"},
-        {{"--ambient", "nan", "-o", "a.png"}, "--ambient takes a finite number"},
-        {{"--light-intensity", "inf", "-o", "a.png"}, "--light-intensity takes a finite number"},
-        {{"--light", "1,2", "-o", "a.png"}, "--light takes X,Y,Z"},
-        {{"--light", "1,2,3,4", "-o", "a.png"}, "--light takes X,Y,Z"},
-        {{"--light", "1,2,3,", "-o", "a.png"}, "--light takes X,Y,Z"},
-        {{"--light", "1,,3", "-o", "a.png"}, "--light takes X,Y,Z"},
-        {{"--wireframe=yes", "-o", "a.png"}, "--wireframe takes no value"},
-        {{"--window=no", "-o", "a.png"}, "--window takes no value"},
-        {{"-o", "a.jpg"}, "-o takes the name of the PNG file to write, ending in .png"},
-        {{"--shader", "1"}, "-o FILE.png is required"},
-        {{"-o", "a.png", "--points", "a.png"}, "--points takes a file other than the -o"},
-        {{"-o", "a.png", "--points", ""}, "--points takes the name of the file"},
-        {{"-o", "a.png", "--bogus"}, "not expected: --bogus; --help lists the options"},
+        {{"--shader", "6", "-o", "a.png"},
+         "--shader: Check 6 value in {Plain->0,Flat->1,Gouraud->2,Phong->3,Normal Map->4,Light "
+         "Direction Map->5} OR {0,1,2,3,4,5} FAILED"},
+        {{"--shader", "-1", "-o", "a.png"}, "--shader: Check -1 value in {Plain->0,"},
+        {{"--shader=Phongg", "-o", "a.png"}, "--shader: Check Phongg value in {Plain->0,"},
+        {{"-o", "a.png", "--shader"}, "--shader: 1 required SHADER:value in {Plain->0,"},
+        {{"--material", "9", "-o", "a.png"},
+         "--material: Check 9 value in {Black Plastic->0,Brass->1,"},
+        {{"--material", "Brass metal", "-o", "a.png"},
+         "--material: Check Brass metal value in {Black Plastic->0,"},
+        {{"--ambient", "0.2x", "-o", "a.png"}, "--ambient: 0.2x is not a finite number"},
+        {{"--ambient", "nan", "-o", "a.png"}, "--ambient: nan is not a finite number"},
+        {{"--light-intensity", "inf", "-o", "a.png"},
+         "--light-intensity: inf is not a finite number"},
+        {{"--light", "1e39,0,0", "-o", "a.png"}, "--light: 1e39 is not a finite number"},
+        // Short of numbers, --light takes the next argument as one.
+        {{"--light", "1,2", "-o", "a.png"}, "--light: -o is not a finite number"},
+        {{"--light", "1,,3", "-o", "a.png"}, "--light: -o is not a finite number"},
+        {{"-o", "a.png", "--light", "1,2"}, "--light: 3 required X,Y,Z:FINITE missing"},
+        {{"--light", "1,2,3,4", "-o", "a.png"}, "--light: At Most 3 required but received 4"},
+        {{"--wireframe=yes", "-o", "a.png"}, "wireframe was given a disallowed flag override"},
+        {{"--window=no", "-o", "a.png"}, "window was given a disallowed flag override"},
+        {{"-o", "a.jpg"}, "-o: a.jpg does not end in .png"},
+        {{"-o", "dir.png/"}, "-o: dir.png/ does not end in .png"},
+        {{"--shader", "1"}, "-o is required: FILE:ending in .png"},
+        {{"-o", "a.png", "--points", "a.png"},
+         "--points: \"a.png\" is not a file other than the -o picture"},
+        {{"--points", "a.png", "-o", "a.png"}, "--points: \"a.png\" is not a file other than"},
+        {{"-o", "a.png", "--points", ""}, "--points: \"\" is not a file other than"},
+        {{"-o", "a.png", "--bogus"},
+         "The following argument was not expected: --bogus; --help lists the options"},
         {{"-o", "a.png", "stray"}, "not expected: stray; --help lists the options"},
-        // A bad word is named by itself, after what --keys takes.
-        {{"--keys", "SPACE FOO w", "-o", "a.png"}, "INSERT and DELETE in any case, not \"FOO\""},
-        {{"--keys", "ww", "-o", "a.png"}, "--keys takes key names separated by blanks"},
-        {{"--keys", "F13", "-o", "a.png"}, "not \"F13\""},
-        {{"--keys", "ESCAPE", "-o", "a.png"}, "not \"ESCAPE\""},
-        {{"--keys", "\x7f", "-o", "a.png"}, "not \"\x7f\""},  // not printable
-        {{"--keys", " ", "-o", "a.png"}, "--keys takes key names"},
-        {{"-o", "a.png", "--keys"}, "--keys takes key names separated by blanks"},
-        {{"--click", "1024,0", "-o", "a.png"},
-         "--click takes X,Y: a window pixel counted from the top left, 0 <= X < 1024 and "
-         "0 <= Y < 800"},
-        {{"--click", "0,800", "-o", "a.png"}, "--click takes X,Y"},
-        {{"--click", "-1,0", "-o", "a.png"}, "--click takes X,Y"},
-        {{"--click", "+1,0", "-o", "a.png"}, "--click takes X,Y"},
-        {{"--click", "1,2,3", "-o", "a.png"}, "--click takes X,Y"},
-        {{"--click", "1.5,2", "-o", "a.png"}, "--click takes X,Y"},
-        {{"--click", "12", "-o", "a.png"}, "--click takes X,Y"},
+        // A bad word is named by itself, before what --keys takes.
+        {{"--keys", "SPACE FOO w", "-o", "a.png"},
+         "--keys: \"FOO\" names no key; keys are blank-separated: a printable character (case "
+         "kept), or SPACE, TAB, ESC, F1..F12, UP, DOWN, LEFT, RIGHT, HOME, END, PAGEUP, "
+         "PAGEDOWN, INSERT, DELETE in any case"},
+        {{"--keys", "ww", "-o", "a.png"}, "--keys: \"ww\" names no key; keys are"},
+        {{"--keys", "F13", "-o", "a.png"}, "--keys: \"F13\" names no key"},
+        {{"--keys", "ESCAPE", "-o", "a.png"}, "--keys: \"ESCAPE\" names no key"},
+        {{"--keys", "\x7f", "-o", "a.png"}, "--keys: \"\x7f\" names no key"},  // not printable
+        {{"--keys", " ", "-o", "a.png"}, "--keys: \" \" names no key"},
+        {{"-o", "a.png", "--keys"}, "--keys: 1 required KEYS:blank-separated: a printable"},
+        {{"--click", "1024,0", "-o", "a.png"}, "--click: Value 1024 not in range 0 to 1023"},
+        {{"--click", "0,800", "-o", "a.png"}, "--click: Value 800 not in range 0 to 799"},
+        {{"--click", "-1,0", "-o", "a.png"}, "--click: -1 is not a whole number in plain digits"},
+        {{"--click", "+1,0", "-o", "a.png"}, "--click: +1 is not a whole number in plain digits"},
+        {{"--click", "0x1,0", "-o", "a.png"}, "--click: 0x1 is not a whole number"},
+        {{"--click", "1,2,3", "-o", "a.png"}, "--click: At Most 2 required but received 3"},
+        {{"--click", "1.5,2", "-o", "a.png"}, "--click: 1.5 is not a whole number"},
+        {{"--click", "12", "-o", "a.png"}, "--click: -o is not a whole number"},
     };
     for (const auto& c : cases) {
         std::string joined;
@@ -223,15 +234,17 @@ TEST_F(SnapshotTool, HelpListsEveryOptionAndWhatItTakes) {
              "--wireframe",
              "--window",
              "--help",
-             "LightDirectionMap)",
-             "PolishedSilver)",
-             "afinitenumber",
-             "X,Y,Z:threefinite",
+             "{Plain->0,Flat->1,Gouraud->2,Phong->3,NormalMap->4,LightDirectionMap->5}OR{0,1,2,3,"
+             "4,5}=3",
+             "PolishedSilver->8}OR{0,1,2,3,4,5,6,7,8}=1",
+             "--ambientFLOAT:FINITE=0.2",
+             "--light-intensityFLOAT:FINITE=0.7",
+             "X,Y,Z:FINITE=[500,300,1500]",
              "F1..F12",
-             "PAGEUP,PAGEDOWN,INSERTandDELETEinanycase",
-             "0<=X<1024and0<=Y<800",
-             "endingin.png",
-             "maydifferfromOpenGL'sbyapixel",
+             "PAGEUP,PAGEDOWN,INSERT,DELETEinanycase",
+             "X,Y:INTin[0-1023]:INTin[0-799]",
+             "FILE:endingin.pngREQUIRED",
+             "maydifferfromOpenGL'slinebyapixel",
          }) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing in\n" << r.out;
     }
@@ -352,6 +365,8 @@ TEST(SnapshotOptions, AcceptedFormsAndDefaults) {
          0.7f,
          {-312, 600, -2.5f},
          true},
+        // CLI11 drops the empty piece after a trailing comma.
+        {{"--light", "1,2,3,", "-o", "a.png"}, 3, 1, 0.2f, 0.7f, {1, 2, 3}, false},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"prismadel-snapshot"};
@@ -371,6 +386,26 @@ TEST(SnapshotOptions, AcceptedFormsAndDefaults) {
         }
         EXPECT_EQ(o.wireframe, c.wireframe) << first;
     }
+}
+
+// Keys and clicks in command-line order; a click's numbers are decimal even with a leading 0.
+TEST(SnapshotOptions, InputsInCommandLineOrder) {
+    const char* argv[] = {"prismadel-snapshot", "--click", "010,7",       "--keys", "a F2 delete",
+                          "--shader",           "1",       "--click=0,0", "-o",     "a.png"};
+    SnapshotOptions o = defaultSnapshotOptions();
+    std::string error;
+    ASSERT_EQ(parseSnapshotOptions(10, argv, o, error), ParseOutcome::kRun) << error;
+    const std::vector<std::vector<int>> expected = {
+        {int(InputKind::kClick), 0, 10, 7},
+        {int(InputKind::kKey), 'a', 0, 0},
+        {int(InputKind::kSpecialKey), GLUT_KEY_F2, 0, 0},
+        {int(InputKind::kKey), 127, 0, 0},
+        {int(InputKind::kClick), 0, 0, 0}};
+    std::vector<std::vector<int>> got;
+    for (const ReplayInput& i : o.inputs) {
+        got.push_back({int(i.kind), i.code, i.x, i.y});
+    }
+    EXPECT_EQ(got, expected);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The snapshot tool's command line: what to render and where to write it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@ struct SnapshotOptions {
     uint32_t material;
     float ambient;
     float lightIntensity;
-    float light[3];  // x, y, z
+    std::array<float, 3> light;  // x, y, z
     bool wireframe;
     std::vector<ReplayInput> inputs;  // --keys and --click, in command-line order
     bool window;                      // the whole window through OpenGL
