@@ -22,11 +22,51 @@ namespace HWY_NAMESPACE {
 namespace {
 
 using DF = hn::ScalableTag<float>;
+
+#if HWY_HAVE_FLOAT64
+namespace dl = hn;  // the lanes of the double-precision interpolation
 using DD = hn::ScalableTag<double>;
 using DHalf = hn::Rebind<float, DD>;  // as many floats as a vector holds doubles
-using DColumns = hn::Rebind<int32_t, DD>;
-using VD = hn::Vec<DD>;
+#else
+// Highway has no double lanes on this target (WASM): there the interpolation takes one
+// pixel at a time through the few operations it needs, named as Highway names them.
+using DHalf = hn::CappedTag<float, 1>;
+namespace dl {
+struct DD {};
+struct VD {
+    double v;
+};
+inline VD Set(DD, double x) {
+    return {x};
+}
+inline VD Zero(DD) {
+    return {0.0};
+}
+inline VD Add(VD a, VD b) {
+    return {a.v + b.v};
+}
+inline VD Mul(VD a, VD b) {
+    return {a.v * b.v};
+}
+inline VD Div(VD a, VD b) {
+    return {a.v / b.v};
+}
+inline VD PromoteTo(DD, hn::Vec<DHalf> f) {
+    return {hn::GetLane(f)};
+}
+inline hn::Vec<DHalf> DemoteTo(DHalf d, VD x) {
+    return hn::Set(d, static_cast<float>(x.v));
+}
+inline size_t Lanes(DD) {
+    return 1;
+}
+}  // namespace dl
+using DD = dl::DD;
+#endif
+
+using VD = decltype(dl::Zero(DD()));
 using VHalf = hn::Vec<DHalf>;
+using DColumns = hn::Rebind<int32_t, DHalf>;
 
 // Pixels interpolated before they are shaded: whole vectors of every target.
 constexpr size_t kBatch = HWY_MAX(64, hn::MaxLanes(DF()));
@@ -55,12 +95,12 @@ SpanLanes spanLanes(const Span& s) {
     const double(&dp)[3] = s.positionDelta;
     const double(&dn)[3] = s.normalDelta;
     return {hn::Set(DHalf(), s.left),
-            hn::Set(dd, s.width),
-            hn::Set(dd, kPercentScale),
-            {hn::Set(dd, p.x), hn::Set(dd, p.y), hn::Set(dd, p.z)},
-            {hn::Set(dd, dp[0]), hn::Set(dd, dp[1]), hn::Set(dd, dp[2])},
-            {hn::Set(dd, n.x), hn::Set(dd, n.y), hn::Set(dd, n.z)},
-            {hn::Set(dd, dn[0]), hn::Set(dd, dn[1]), hn::Set(dd, dn[2])},
+            dl::Set(dd, s.width),
+            dl::Set(dd, kPercentScale),
+            {dl::Set(dd, p.x), dl::Set(dd, p.y), dl::Set(dd, p.z)},
+            {dl::Set(dd, dp[0]), dl::Set(dd, dp[1]), dl::Set(dd, dp[2])},
+            {dl::Set(dd, n.x), dl::Set(dd, n.y), dl::Set(dd, n.z)},
+            {dl::Set(dd, dn[0]), dl::Set(dd, dn[1]), dl::Set(dd, dn[2])},
             s.reversed,
             s.width == 0.0};
 }
@@ -75,22 +115,22 @@ VD spanParameter(const SpanLanes& s, hn::Vec<DColumns> columns) {
     const DD dd;
     const DHalf dh;
     if (s.degenerate) {
-        return hn::Zero(dd);
+        return dl::Zero(dd);
     }
     const VHalf x = hn::ConvertTo(dh, columns);  // the column in single precision
     const VHalf d = hn::Sub(x, s.left);
-    VHalf t = hn::DemoteTo(dh, hn::Mul(hn::Div(hn::PromoteTo(dd, d), s.width), s.percent));
+    VHalf t = dl::DemoteTo(dh, dl::Mul(dl::Div(dl::PromoteTo(dd, d), s.width), s.percent));
     if (s.reversed) {
         t = hn::Sub(hn::Set(dh, static_cast<float>(kPercentScale)), t);
     }
-    return hn::Div(hn::PromoteTo(dd, t), s.percent);
+    return dl::Div(dl::PromoteTo(dd, t), s.percent);
 }
 
 // from + u * delta for each channel, rounded to single precision.
 void storeInterpolated(const VD (&from)[3], const VD (&delta)[3], VD u, Channels& out, size_t i) {
     const DHalf dh;
     for (int k = 0; k < 3; ++k) {
-        hn::StoreU(hn::DemoteTo(dh, hn::Add(from[k], hn::Mul(u, delta[k]))), dh, out.c[k] + i);
+        hn::StoreU(dl::DemoteTo(dh, dl::Add(from[k], dl::Mul(u, delta[k]))), dh, out.c[k] + i);
     }
 }
 
@@ -102,7 +142,7 @@ void interpolate(const SpanLanes& s, int32_t column, size_t count, Channels& pos
                  Channels& normals) {
     const DD dd;
     const size_t padded = hwy::RoundUpTo(count, hn::Lanes(DF()));
-    for (size_t i = 0; i < padded; i += hn::Lanes(dd)) {
+    for (size_t i = 0; i < padded; i += dl::Lanes(dd)) {
         const VD u = spanParameter(s, hn::Iota(DColumns(), column + static_cast<int32_t>(i)));
         if constexpr (kPositions) {
             storeInterpolated(s.position, s.positionDelta, u, positions, i);
