@@ -3,11 +3,22 @@
 #include <GL/glu.h>
 #include <GL/glut.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "app/input.h"
 #include "overlay/hud.h"
 #include "render/draw_mesh.h"
 
 void createWindow(int& argc, char** argv) {
+#ifdef __GLIBC__
+    // Reading the point arrays, Mesa's software driver takes and frees blocks of several
+    // MiB every frame. The C library would hand that memory back at once and fault it in
+    // again on the next frame, swinging the resident size by ~10 MiB and costing time;
+    // keeping up to 64 MiB of free heap holds it steady.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
     glutInitWindowSize(1024, 800);

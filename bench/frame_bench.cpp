@@ -12,6 +12,7 @@
 #include "overlay/hud.h"
 #include "render/draw_mesh.h"
 #include "render/frame_plot.h"
+#include "render/vector_target.h"
 #include "scene/mesh.h"
 
 namespace {
@@ -34,7 +35,7 @@ double millisecondsBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// The form the project avoids: a begin/end pair for every point.
+// The form the project avoids: a begin/end pair for every point, computed without SIMD.
 void presentLiteral(const FramePlot& frame) {
     for (const PlotPoint& p : frame.points) {
         glBegin(GL_POINTS);
@@ -44,8 +45,14 @@ void presentLiteral(const FramePlot& frame) {
     }
 }
 
+// The target the literal frames compute on; 0 for the program's own choice.
+int64_t targetFor(bool literal) {
+    return literal ? baselineVectorTarget() : 0;
+}
+
 // One frame as the window draws it, the mesh presented either way.
 FrameTimes drawFrame(FramePlot& frame, bool literal) {
+    useVectorTarget(targetFor(literal));  // asks the processor: kept out of the timing
     const Clock::time_point start = Clock::now();
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(kBackgroundColour[0], kBackgroundColour[1], kBackgroundColour[2], 1.0f);
@@ -126,6 +133,12 @@ int runFrameBenchmark(int argc, char** argv) {
 
     const Medians b = mediansOf(batched), l = mediansOf(literal);
     std::printf("%zu points per frame, %d frames each\n", frame.points.size(), kFramesEach);
+    for (const bool isLiteral : {false, true}) {
+        useVectorTarget(targetFor(isLiteral));
+        std::printf("%s computes on %s\n", isLiteral ? "literal" : "batched",
+                    vectorTargetName(activeVectorTarget()));
+    }
+    useVectorTarget(0);
     printBreakdown("batched", b);
     printBreakdown("literal", l);
     std::printf("frame: batched %.2f ms, literal %.2f ms, ratio %.2f, compute %.0f%%\n", b.total,

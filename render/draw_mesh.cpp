@@ -8,17 +8,14 @@ namespace {
 // allocates nothing.
 FramePlot s_frame;
 
-void drawPoints(const PlotPoint* begin, const PlotPoint* end) {
-    if (begin == end) {
-        return;
+// Each pixel stays a point of its own, read straight from the frame record. The colours
+// stay floats: Mesa rounds a byte colour one way in tiles that hold only points and
+// another way elsewhere, so bytes made here would move pixels.
+void drawPoints(const FramePlot& frame, int t) {
+    const GLsizei count = static_cast<GLsizei>(frame.triangleEnd[t] - frame.triangleBegin(t));
+    if (count > 0) {
+        glDrawArrays(GL_POINTS, static_cast<GLint>(frame.triangleBegin(t)), count);
     }
-    // Each pixel stays a point of its own; one begin/end pair serves the whole triangle.
-    glBegin(GL_POINTS);
-    for (const PlotPoint* p = begin; p != end; ++p) {
-        glColor3f(p->r, p->g, p->b);
-        glVertex2i(p->x, p->y);
-    }
-    glEnd();
 }
 
 void drawOutline(const TriangleOutline& o) {
@@ -35,12 +32,24 @@ void drawOutline(const TriangleOutline& o) {
 }  // namespace
 
 void presentFrame(const FramePlot& frame) {
-    const PlotPoint* points = frame.points.data();
+    // A frame without points has no array to point at.
+    const bool anyPoints = !frame.points.empty();
+    if (anyPoints) {
+        const PlotPoint& first = frame.points.front();
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(2, GL_INT, sizeof(PlotPoint), &first.x);
+        glColorPointer(3, GL_FLOAT, sizeof(PlotPoint), &first.r);
+    }
     for (int t = 0; t < kTriangleCount; ++t) {
-        drawPoints(points + frame.triangleBegin(t), points + frame.triangleEnd[t]);
+        drawPoints(frame, t);
         if (frame.outlined[t]) {
             drawOutline(frame.outlines[t]);
         }
+    }
+    if (anyPoints) {
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
     }
 }
 

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "scene/mesh.h"
@@ -17,6 +20,22 @@ struct PlotPoint {
     float b;
 };
 
+// Leaves the points that growing the storage adds unset: the rasteriser writes each one
+// right after making room, and setting them first would cost as much again.
+template <typename T>
+struct UnsetOnGrowth : std::allocator<T> {
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using PlotPoints = std::vector<PlotPoint, UnsetOnGrowth<PlotPoint>>;
+
 // A triangle's green outline: its projected vertices in the triangle's own order, in
 // window coordinates.
 struct TriangleOutline {
@@ -30,7 +49,7 @@ inline constexpr float kOutlineColour[3] = {0.0f, 1.0f, 0.0f};  // green
 // points[triangleEnd[t]], in plotting order; when outlined[t] its outline follows it.
 // The vector keeps its capacity, so drawing frame after frame allocates nothing.
 struct FramePlot {
-    std::vector<PlotPoint> points;
+    PlotPoints points;
     uint32_t triangleEnd[kTriangleCount];
     bool outlined[kTriangleCount];
     TriangleOutline outlines[kTriangleCount];

@@ -5,12 +5,10 @@
 #include "app/settings.h"
 #include "render/screen_offset.h"
 #include "render/shader_kind.h"
+#include "render/span.h"
 #include "scene/camera.h"
 
 namespace {
-
-// Interpolation parameters are formed as percentages, rounded, then scaled back.
-constexpr double kPercentScale = 100.0;
 
 struct EdgeSample {
     float x;
@@ -41,100 +39,24 @@ EdgeSample sampleEdge(const TriangleVertices& tri, int start, int end, float x, 
     return e;
 }
 
-// Mesa shows a NaN channel at full intensity; an undefined colour is plotted black, and
-// an infinite one as the clamp would show it.
-float finiteChannel(float c) {
-    return std::isfinite(c) ? c : (c > 0.0f ? 1.0f : 0.0f);
-}
-
-// Inlined, as spanFragment below: a call per pixel costs more than the work it wraps.
-[[gnu::always_inline]] inline void plot(std::vector<PlotPoint>& points, float x, float y,
-                                        const Colour& c) {
-    points.push_back(
-        {windowX(x), windowY(y), finiteChannel(c.r), finiteChannel(c.g), finiteChannel(c.b)});
-}
-
-// Everything a span needs to interpolate one pixel.
-struct Span {
-    EdgeSample longEdge;
-    double width;
-    double positionDelta[3];  // short minus long
-    double normalDelta[3];
-    float left;
-    float right;
-    bool reversed;
-};
-
-[[gnu::always_inline]] inline Fragment spanFragment(const Span& span, float x, float y) {
-    const float d = static_cast<float>(static_cast<double>(x) - span.left);
-    // Ends that coincide off a whole column leave no parameter to form; such a pixel
-    // takes the long edge's values.
-    double u = 0.0;
-    if (span.width != 0.0) {
-        float t = static_cast<float>(d / span.width * kPercentScale);
-        if (span.reversed) {
-            t = static_cast<float>(kPercentScale - t);
-        }
-        u = t / kPercentScale;
+// The columns from first on whose x, the column in single precision, lies left of right.
+uint32_t columnsBefore(int32_t first, float right) {
+    // Within 2^24 of 0 every column is a float of its own, and the count a difference.
+    constexpr float kExactColumns = 16777216.0f;
+    if (static_cast<float>(first) > -kExactColumns && right <= kExactColumns) {
+        return right > static_cast<float>(first)
+                   ? static_cast<uint32_t>(static_cast<int32_t>(std::ceil(right)) - first)
+                   : 0;
     }
-    const Vec4& p = span.longEdge.position;
-    const Vec4& n = span.longEdge.normal;
-    Fragment f = {x,
-                  y,
-                  {static_cast<float>(p.x + u * span.positionDelta[0]),
-                   static_cast<float>(p.y + u * span.positionDelta[1]),
-                   static_cast<float>(p.z + u * span.positionDelta[2]), 1.0f},
-                  {static_cast<float>(n.x + u * span.normalDelta[0]),
-                   static_cast<float>(n.y + u * span.normalDelta[1]),
-                   static_cast<float>(n.z + u * span.normalDelta[2]), 1.0f}};
-    normalize(f.normal);
-    return f;
-}
-
-template <ShaderKind kShader>
-Colour shadeFragment(const Lighting& l, const Fragment& f, const Colour& flat) {
-    if constexpr (kShader == kPlainShader) {
-        return shadePlain(l);
-    } else if constexpr (kShader == kFlatShader) {
-        return flat;
-    } else if constexpr (kShader == kGouraudShader) {
-        return shadeGouraud(l, f);
-    } else if constexpr (kShader == kPhongShader) {
-        return shadePhong(l, f);
-    } else if constexpr (kShader == kNormalMapShader) {
-        return shadeNormalMap(f);
-    } else {
-        return shadeLightDirection(l, f);
+    uint32_t count = 0;
+    while (static_cast<float>(first + static_cast<int32_t>(count)) < right) {
+        ++count;
     }
+    return count;
 }
 
-template <ShaderKind kShader>
-void fillSpan(const Span& span, float y, const Lighting& l, const Colour& flat,
-              std::vector<PlotPoint>& points) {
-    // Interpolating a batch of pixels before shading them keeps more independent work in
-    // flight than one pixel at a time: a fifth faster for Phong.
-    constexpr int kBatch = 16;
-    Fragment batch[kBatch];
-    int32_t column = static_cast<int32_t>(std::floor(span.left));
-    for (bool more = true; more;) {
-        int n = 0;
-        for (; n < kBatch; ++n, ++column) {
-            const float x = static_cast<float>(column);
-            if (!(x < span.right)) {
-                more = false;
-                break;
-            }
-            batch[n] = spanFragment(span, x, y);
-        }
-        for (int i = 0; i < n; ++i) {
-            plot(points, batch[i].x, y, shadeFragment<kShader>(l, batch[i], flat));
-        }
-    }
-}
-
-template <ShaderKind kShader>
 void fillRows(const Vec4 projected[3], const TriangleVertices& tri, const YOrder& o,
-              const Lighting& l, std::vector<PlotPoint>& points) {
+              const Lighting& l, int32_t shader, PlotPoints& points) {
     const Vec4& lowest = projected[o.lowest];
     const Vec4& middle = projected[o.middle];
     const Vec4& highest = projected[o.highest];
@@ -144,8 +66,9 @@ void fillRows(const Vec4 projected[3], const TriangleVertices& tri, const YOrder
         return;
     }
     const uint32_t lastRow = static_cast<uint32_t>(height);
-    // Flat's colour depends on the triangle alone.
-    const Colour flat = kShader == kFlatShader ? shadeFlat(l, tri) : Colour{};
+    // Plain's and Flat's colour depends on the triangle alone.
+    const bool uniformShader = shader == kPlainShader || shader == kFlatShader;
+    const Colour uniform = uniformShader ? triangleColour(l, shader, tri) : Colour{};
 
     for (uint32_t row = 0; row <= lastRow; ++row) {
         const float rowY = static_cast<float>(row);
@@ -157,38 +80,42 @@ void fillRows(const Vec4 projected[3], const TriangleVertices& tri, const YOrder
         const int end = lower ? o.middle : o.highest;
         const float xShort = edgeCrossing(projected[start], projected[end], y);
 
-        Span span;
-        span.reversed = xShort < xLong;
-        span.left = span.reversed ? xShort : xLong;
-        span.right = span.reversed ? std::trunc(xLong) : xShort;
+        const bool reversed = xShort < xLong;
+        const float left = reversed ? xShort : xLong;
+        const float right = reversed ? std::trunc(xLong) : xShort;
         // Also keeps an infinite end from making the span endless.
-        if (!std::isfinite(span.left) || !std::isfinite(span.right)) {
+        if (!std::isfinite(left) || !std::isfinite(right)) {
             continue;
         }
-        const float x0 = std::floor(span.left);
-        if (!(x0 < span.right)) {
+        const int32_t firstColumn = static_cast<int32_t>(std::floor(left));
+        const uint32_t count = columnsBefore(firstColumn, right);
+        if (count == 0) {
             continue;
         }
 
         const float tLong = static_cast<float>(rowY / height * kPercentScale);
-        span.longEdge = sampleEdge(tri, o.lowest, o.highest, xLong, tLong);
+        const EdgeSample longEdge = sampleEdge(tri, o.lowest, o.highest, xLong, tLong);
         const Vec4& s0 = projected[start];
         const float tShort =
             static_cast<float>((static_cast<double>(xShort) - s0.x) /
                                (static_cast<double>(projected[end].x) - s0.x) * kPercentScale);
         const EdgeSample shortEdge = sampleEdge(tri, start, end, xShort, tShort);
 
-        span.width = static_cast<double>(span.right) - span.left;
-        const Vec4 &lp = span.longEdge.position, &sp = shortEdge.position;
-        const Vec4 &ln = span.longEdge.normal, &sn = shortEdge.normal;
-        span.positionDelta[0] = static_cast<double>(sp.x) - lp.x;
-        span.positionDelta[1] = static_cast<double>(sp.y) - lp.y;
-        span.positionDelta[2] = static_cast<double>(sp.z) - lp.z;
-        span.normalDelta[0] = static_cast<double>(sn.x) - ln.x;
-        span.normalDelta[1] = static_cast<double>(sn.y) - ln.y;
-        span.normalDelta[2] = static_cast<double>(sn.z) - ln.z;
-
-        fillSpan<kShader>(span, y, l, flat, points);
+        const Vec4 &lp = longEdge.position, &sp = shortEdge.position;
+        const Vec4 &ln = longEdge.normal, &sn = shortEdge.normal;
+        const Span span = {firstColumn,
+                           count,
+                           y,
+                           left,
+                           reversed,
+                           static_cast<double>(right) - left,
+                           lp,
+                           ln,
+                           {static_cast<double>(sp.x) - lp.x, static_cast<double>(sp.y) - lp.y,
+                            static_cast<double>(sp.z) - lp.z},
+                           {static_cast<double>(sn.x) - ln.x, static_cast<double>(sn.y) - ln.y,
+                            static_cast<double>(sn.z) - ln.z}};
+        fillSpan(span, l, shader, uniform, points);
     }
 }
 
@@ -228,26 +155,13 @@ YOrder orderByY(const float y[3]) {
 }
 
 void fillTriangle(const Vec4 projected[3], const TriangleVertices& tri, const Lighting& lighting,
-                  int32_t activeShader, std::vector<PlotPoint>& points) {
+                  int32_t activeShader, PlotPoints& points) {
     const float y[3] = {projected[0].y, projected[1].y, projected[2].y};
     const YOrder o = orderByY(y);
     // Compared as unsigned, so negative values are out of range too. Out of range, the
     // walk would plot nothing and leave no other trace, so it is not made.
-    switch (static_cast<uint32_t>(activeShader)) {
-        case kPlainShader:
-            return fillRows<kPlainShader>(projected, tri, o, lighting, points);
-        case kFlatShader:
-            return fillRows<kFlatShader>(projected, tri, o, lighting, points);
-        case kGouraudShader:
-            return fillRows<kGouraudShader>(projected, tri, o, lighting, points);
-        case kPhongShader:
-            return fillRows<kPhongShader>(projected, tri, o, lighting, points);
-        case kNormalMapShader:
-            return fillRows<kNormalMapShader>(projected, tri, o, lighting, points);
-        case kLightDirectionShader:
-            return fillRows<kLightDirectionShader>(projected, tri, o, lighting, points);
-        default:
-            return;
+    if (static_cast<uint32_t>(activeShader) < kShaderCount) {
+        fillRows(projected, tri, o, lighting, activeShader, points);
     }
 }
 

@@ -22,4 +22,4 @@ YOrder orderByY(const float y[3]);
 // tri holds the matching world positions and vertex normals. A shader outside 0..5
 // plots nothing.
 void fillTriangle(const Vec4 projected[3], const TriangleVertices& tri, const Lighting& lighting,
-                  int32_t activeShader, std::vector<PlotPoint>& points);
+                  int32_t activeShader, PlotPoints& points);

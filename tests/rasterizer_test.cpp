@@ -152,9 +152,9 @@ TriangleVertices withNormals(Vec4 n0, Vec4 n1, Vec4 n2) {
 std::vector<PlotPoint> fill(const Vec4 (&projected)[3], int32_t shader = kNormalMapShader,
                             const TriangleVertices& tri = kFacingViewer) {
     const Lighting lighting = currentLighting();
-    std::vector<PlotPoint> points;
+    PlotPoints points;
     fillTriangle(projected, tri, lighting, shader, points);
-    return points;
+    return {points.begin(), points.end()};
 }
 
 TEST(FillTriangle, SpanEndsFollowTheReversedRule) {
