@@ -1,8 +1,10 @@
 # make run: install what is missing, build, start the window.
-# make test: install what is missing, build with warnings as errors, run every test, then
-# all of them again under the sanitizers.
+# make test: install what is missing, build with warnings as errors, build the page, run
+# every test, then all of them again under the sanitizers.
 # make gallery: build, then render the README's pictures into docs.
-.PHONY: run test build deps gallery
+# make web: install what is missing, build the page into build/web.
+# make serve-web: build the page, serve it on 127.0.0.1 (port 8000 unless PORT says otherwise).
+.PHONY: run test build deps gallery web serve-web
 
 deps:
 	scripts/install-deps
@@ -16,7 +18,7 @@ run: build
 
 # The test builds have their own directories (build/test, build/asan), so alternating
 # with make run rebuilds nothing; only they treat warnings as errors.
-test: deps
+test: deps web
 	cmake --preset test
 	cmake --build --preset test
 	ctest --preset test --output-on-failure
@@ -26,3 +28,11 @@ test: deps
 
 gallery: build
 	scripts/make-gallery build/release/prismadel-snapshot docs/gallery docs/window.png
+
+# Debian's emcc finds its JavaScript modules only through NODE_PATH (the presets set it).
+web: deps
+	emcmake cmake --preset web
+	cmake --build --preset web
+
+serve-web: web
+	scripts/serve-web

@@ -1,6 +1,6 @@
 #include "app/input.h"
 
-#include <GL/freeglut.h>
+#include <GL/glut.h>
 
 #include "app/quit_request.h"
 #include "app/settings.h"

@@ -1,6 +1,6 @@
 #include "app/quit_request.h"
 
-#include <GL/freeglut.h>
+#include "app/leave_main_loop.h"
 
 namespace {
 
@@ -12,14 +12,7 @@ bool s_quitRequested = false;
 void postQuitMessage(int exitCode) {
     s_exitCode = exitCode;
     s_quitRequested = true;
-    // freeglut ends the process if asked anything before glutInit, GLUT_INIT_STATE aside.
-    if (glutGet(GLUT_INIT_STATE) == 0) {
-        return;
-    }
-    // Only a quit request makes the main loop return to main; closing the window keeps
-    // the toolkit's default handling.
-    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
-    glutLeaveMainLoop();
+    leaveMainLoop();
 }
 
 bool quitRequested() {

@@ -1,7 +1,7 @@
 #include "app/window.h"
 
-#include <GL/freeglut.h>
 #include <GL/glu.h>
+#include <GL/glut.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -23,7 +23,7 @@ void createWindow(int& argc, char** argv) {
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
     glutInitWindowSize(1024, 800);
     glutInitWindowPosition(50, 50);
-    glutCreateWindow("Prismadel - Varnock 2009");
+    glutCreateWindow(kWindowTitle);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the first frame only
     glShadeModel(GL_SMOOTH);
     gluOrtho2D(0, 1024, 0, 800);  // lands on the model-view matrix; projection stays identity
@@ -31,6 +31,10 @@ void createWindow(int& argc, char** argv) {
 
 void initWindow(int argc, char** argv) {
     createWindow(argc, argv);
+    runMainLoop();
+}
+
+void runMainLoop() {
     glutIdleFunc(onIdle);
     glutDisplayFunc(onDisplay);
     glutKeyboardFunc(onKeyboard);

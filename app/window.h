@@ -1,6 +1,8 @@
 // Window and toolkit set-up and the per-frame callbacks.
 #pragma once
 
+inline constexpr char kWindowTitle[] = "Prismadel - Varnock 2009";
+
 // The clear colour of every frame after the first, which is black.
 inline constexpr float kBackgroundColour[3] = {0.39f, 0.58f, 0.92f};
 
@@ -11,6 +13,9 @@ void createWindow(int& argc, char** argv);
 // Creates the window, registers the callbacks and runs the main loop; returns only
 // after a quit request.
 void initWindow(int argc, char** argv);
+
+// Registers the frame and input callbacks and enters the toolkit's main loop.
+void runMainLoop();
 
 // One frame into the back buffer: clear, overlay, mesh with its outlines.
 void drawWindowFrame();

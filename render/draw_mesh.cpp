@@ -20,8 +20,10 @@ void drawPoints(const FramePlot& frame, int t) {
 
 void drawOutline(const TriangleOutline& o) {
     glBegin(GL_LINE_LOOP);
-    glColor3f(kOutlineColour[0], kOutlineColour[1], kOutlineColour[2]);
     for (int k = 0; k < 3; ++k) {
+        // The same colour again for every vertex: Emscripten's immediate mode lays out the
+        // vertices wrongly when only the first has a colour.
+        glColor3f(kOutlineColour[0], kOutlineColour[1], kOutlineColour[2]);
         glVertex2i(o.x[k], o.y[k]);
     }
     glEnd();

@@ -1,0 +1,13 @@
+// The overlay on the page: each line becomes text of the page over the canvas, as the
+// browser has no bitmap font for the canvas.
+#include "overlay/hud.h"
+
+#include "overlay/hud_lines.h"
+#include "web/page.h"
+
+void drawHud() {
+    const HudLines lines = buildHudLines();
+    for (int i = 0; i < kHudLineCount; ++i) {
+        prismadel_showHudLine(i, lines[i].text.c_str(), lines[i].x, lines[i].y);
+    }
+}
