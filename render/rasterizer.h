@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/fragment.h"
 #include "render/frame_plot.h"
 #include "render/shaders.h"
+#include "render/triangle_vertices.h"
 
 // The vertex roles by projected y. Ties go to the earlier entry.
 struct YOrder {

@@ -14,8 +14,8 @@
 
 #include "hwy/contrib/math/math-inl.h"
 #include "hwy/highway.h"
-#include "render/fragment.h"
 #include "render/shaders.h"
+#include "render/triangle_vertices.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace lanes {

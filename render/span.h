@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/fragment.h"
 #include "render/frame_plot.h"
 #include "render/shaders.h"
+#include "render/triangle_vertices.h"
 
 // Interpolation parameters are formed as percentages, rounded, then scaled back.
 inline constexpr double kPercentScale = 100.0;
