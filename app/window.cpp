@@ -24,6 +24,10 @@ void createWindow(int& argc, char** argv) {
     glutInitWindowSize(1024, 800);
     glutInitWindowPosition(50, 50);
     glutCreateWindow(kWindowTitle);
+    initDrawingState();
+}
+
+void initDrawingState() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the first frame only
     glShadeModel(GL_SMOOTH);
     gluOrtho2D(0, 1024, 0, 800);  // lands on the model-view matrix; projection stays identity

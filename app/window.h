@@ -10,6 +10,10 @@ inline constexpr float kBackgroundColour[3] = {0.39f, 0.58f, 0.92f};
 // colour, shade model and 1024 x 800 drawing space; registers no callback.
 void createWindow(int& argc, char** argv);
 
+// The drawing state the window starts with: black clear colour for the first frame,
+// shade model and the 1024 x 800 drawing space on the model-view matrix.
+void initDrawingState();
+
 // Creates the window, registers the callbacks and runs the main loop; returns only
 // after a quit request.
 void initWindow(int argc, char** argv);
