@@ -8,6 +8,8 @@ Debian has no geckodriver. Each runs in an empty profile of its own, made for th
 to 127.0.0.1 only and is kept off the network. Firefox and WebKitGTK need an X display."""
 
 import asyncio
+import glob
+import importlib.util
 import json
 import os
 import re
@@ -17,12 +19,16 @@ import time
 
 STEP_TIMEOUT = 10.0
 TOUCH, MOUSE = "touch", "mouse"
+# WebDriver's codes for keys without a character, the same in classic WebDriver and BiDi.
+KEYS = {"SPACE": "\ue00d", "TAB": "\ue004", "F2": "\ue032", "ESC": "\ue00c"}
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
 FIREFOX = "/usr/bin/firefox-esr"
 WEBKIT_DRIVER = "/usr/bin/WebKitWebDriver"
-MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+# In the multiarch folder of libwebkit2gtk-4.1-0, which webkit2gtk-driver depends on.
+MINIBROWSER = next(iter(glob.glob("/usr/lib/*/webkit2gtk-4.1/MiniBrowser")),
+                   "/usr/lib/webkit2gtk-4.1/MiniBrowser")
 
 # Firefox's services that would reach out on their own: updates, telemetry, safe browsing,
 # remote settings, add-on checks, the captive-portal and connectivity probes, prefetching.
@@ -99,6 +105,16 @@ def require(path, package):
         raise EngineFailed(f"{path} is missing; scripts/install-deps installs {package}")
 
 
+def require_display(engine):
+    if not os.environ.get("DISPLAY"):
+        raise EngineFailed(f"{engine} needs an X display; run it under tests/with-xvfb")
+
+
+def require_module(name, package):
+    if importlib.util.find_spec(name) is None:
+        raise EngineFailed(f"Python's {name} is missing; scripts/install-deps installs {package}")
+
+
 def first_line(error):
     return (str(error).strip().splitlines() or [type(error).__name__])[0]
 
@@ -108,6 +124,12 @@ class SeleniumEngine:
 
     def __init__(self, driver):
         self.driver = driver
+
+    @staticmethod
+    def bound_waits():
+        """A browser that never starts or answers fails a command instead of hanging it."""
+        from selenium.webdriver.remote.remote_connection import RemoteConnection
+        RemoteConnection.set_timeout(3 * STEP_TIMEOUT)
 
     def load(self, url):
         self.driver.get(url)
@@ -149,8 +171,10 @@ class Chromium(SeleniumEngine):
     def __init__(self, profile):
         require(CHROMIUM, "chromium")
         require(CHROMEDRIVER, "chromium-driver")
+        require_module("selenium", "python3-selenium")
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
+        self.bound_waits()
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
         for flag in ["--headless=new", "--use-gl=swiftshader", "--enable-unsafe-swiftshader",
@@ -178,6 +202,9 @@ class WebKit(SeleniumEngine):
     def __init__(self, profile):
         require(WEBKIT_DRIVER, "webkit2gtk-driver")
         require(MINIBROWSER, "webkit2gtk-driver")
+        require_module("selenium", "python3-selenium")
+        require_display(self.name)
+        self.bound_waits()
         from selenium.webdriver.remote.webdriver import WebDriver
         from selenium.webdriver.webkitgtk.options import Options
         from selenium.webdriver.webkitgtk.service import Service
@@ -213,6 +240,8 @@ class Firefox:
 
     def __init__(self, profile):
         require(FIREFOX, "firefox-esr")
+        require_module("websockets", "python3-websockets")
+        require_display(self.name)
         os.makedirs(profile)
         with open(os.path.join(profile, "user.js"), "w") as f:
             for name, value in FIREFOX_PREFERENCES.items():

@@ -29,7 +29,6 @@ import window_test  # noqa: E402  # the desktop window test: its steps and check
 from window_test import BLACK, CLICK, SHADER_ORDER, TITLE, TestFailed, expect  # noqa: E402
 
 import browsers  # noqa: E402
-from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 SERVE = os.path.join(HERE, "..", "..", "scripts", "serve-web")
 STEP_TIMEOUT = 10.0
@@ -48,9 +47,6 @@ STATES.update({
     "light": ["--material", "2", "--light", f"{CLICK[0] - 312},{600 - CLICK[1]},1500"],
 })
 
-# WebDriver's values for the keys the run presses by name, as --keys names them.
-KEYS = {"SPACE": Keys.SPACE, "TAB": Keys.TAB, "F2": Keys.F2, "ESC": Keys.ESCAPE}
-
 # The run: inputs (a key, a button or a click) and frames (the picture the canvas must show,
 # None for the overlay alone). Every frame's overlay is compared.
 SCRIPT = [("frame", "first"), ("frame", "start")]
@@ -66,15 +62,16 @@ SCRIPT += [
 ]
 # The buttons, pressed with the mouse one after the other, must show what the same keys
 # show: the pictures are the snapshot tool's of those keys, replayed through the window's
-# handlers after the run so far. Then a key again, as the keys must still work.
+# handlers after the run so far. Then SPACE as a key: the keys must still work, and a button
+# that kept the focus would take it as a press of its own.
 _pressed = ["a"]
-for _name in ["O", "L", "Z", "A", "W", "S", "TAB", "SPACE", "F2"]:
+for _number, _name in enumerate(["O", "L", "Z", "A", "W", "S", "F2", "F2", "TAB", "SPACE"]):
     _pressed.append(_name)
-    STATES[f"button {_name}"] = STATES["light"] + ["--keys", " ".join(_pressed)]
-    SCRIPT += [("button", _name), ("frame", f"button {_name}")]
-STATES["key after buttons"] = STATES["light"] + ["--keys", " ".join(_pressed + ["F2"])]
-SCRIPT += [("frame", None), ("key", "F2"), ("frame", "key after buttons")]
-OUTLINED = {"outlines", "button F2"}  # lines may lie a pixel off the snapshot's
+    STATES[f"button {_number + 1}, {_name}"] = STATES["light"] + ["--keys", " ".join(_pressed)]
+    SCRIPT += [("button", _name), ("frame", f"button {_number + 1}, {_name}")]
+STATES["key after buttons"] = STATES["light"] + ["--keys", " ".join(_pressed + ["SPACE"])]
+SCRIPT += [("frame", None), ("key", "SPACE"), ("frame", "key after buttons"), ("frame", None)]
+OUTLINED = {"outlines", "button 7, F2"}  # lines may lie a pixel off the snapshot's
 
 # Installed before the page's own scripts run.
 FRAME_GATE = """
@@ -144,7 +141,7 @@ return {viewport: root.clientWidth, overflow: root.scrollWidth - root.clientWidt
                     ...box(b)])};
 """
 
-# The labels' texts from the overlay's key help, Escape's from the page.
+# The buttons' data-key names, in the row's order.
 BUTTON_KEYS = ["A", "Z", "O", "L", "W", "S", "SPACE", "TAB", "F2", "Escape"]
 
 
@@ -290,6 +287,19 @@ def check_layout(engine, width, what):
     return layout
 
 
+def check_labels(layout, help_lines, what):
+    """Each button reads its key and what the key does, as the overlay's key help says it;
+    Escape, which has no help line, says that it stops the page."""
+    does = {"Escape": "Stop"}
+    for text, _, _ in help_lines:
+        does[text.split()[0]] = text.split("= ", 1)[1].rstrip(": ")
+    for key, label, *_ in layout["buttons"]:
+        want = f"{key} {does.get(key)}"
+        expect(" ".join(label.split()) == want, f"{what}: button {key} reads {label!r}, not "
+               f"{want!r}")
+    return [" ".join(b[1].split()) for b in layout["buttons"]]
+
+
 def check_console(engine, what):
     errors = engine.run("return window.frameGate.errors")
     expect(not errors, f"{what}: the page's scripts raised or logged errors: {errors}")
@@ -364,7 +374,7 @@ def run_wide(engine, url, expected, hud_frames, note):
     frame_number = 0
     for kind, arg in SCRIPT:
         if kind == "key":
-            engine.keys([KEYS.get(arg, arg)])
+            engine.keys([browsers.KEYS.get(arg, arg)])
             continue
         if kind == "click":
             engine.press(browsers.MOUSE, *arg)  # the canvas is pixel for pixel at (0, 0)
@@ -389,15 +399,14 @@ def run_wide(engine, url, expected, hud_frames, note):
             note("first frame: black, mesh as the snapshot, overlay lines as built")
         elif arg == "start":
             check_whole_canvas(result, expected["start"], what)
-            layout = check_layout(engine, WIDE, what)
-            labels = [' '.join(b[1].split()) for b in layout["buttons"]]
+            labels = check_labels(check_layout(engine, WIDE, what), result["hud"][10:], what)
             note(f"second frame: the whole canvas as the snapshot, blue background; canvas and "
                  f"overlay pixel for pixel; buttons {labels}")
         elif arg is not None:
             check_frame(arg, result, expected, what)
-    note("SPACE x 6, TAB, F2, F2, click, A; then the buttons O L Z A W S TAB SPACE F2 and the "
-         "key F2: each frame's mesh as the snapshot, each overlay as replayed, the shader name "
-         "a frame late")
+    note("SPACE x 6, TAB, F2, F2, click, A; then the buttons O L Z A W S F2 F2 TAB SPACE and "
+         "the key SPACE: each frame's mesh as the snapshot, each overlay as replayed, the "
+         "shader name a frame late")
 
     keys = engine.run("return window.frameGate.keys")
     expect(keys and all(prevented for _, prevented in keys),
@@ -422,7 +431,7 @@ def run_wide(engine, url, expected, hud_frames, note):
 
     lose_and_restore(engine, expected, hud_frames[-1], note)
 
-    engine.keys([KEYS["ESC"]])
+    engine.keys([browsers.KEYS["ESC"]])
     text = check_stopped(engine, "Escape")
     notice = engine.run("return document.getElementById('context-lost').hidden")
     expect(notice, "the notice of a lost context shows after Escape")
