@@ -17,7 +17,7 @@ import signal
 import subprocess
 import time
 
-STEP_TIMEOUT = 10.0
+ANSWER_TIMEOUT = 30.0  # seconds a browser may take to start or to answer a command
 TOUCH, MOUSE = "touch", "mouse"
 # WebDriver's codes for keys without a character, the same in classic WebDriver and BiDi.
 KEYS = {"SPACE": "\ue00d", "TAB": "\ue004", "F2": "\ue032", "ESC": "\ue00c"}
@@ -126,10 +126,14 @@ class SeleniumEngine:
         self.driver = driver
 
     @staticmethod
-    def bound_waits():
-        """A browser that never starts or answers fails a command instead of hanging it."""
+    def prepare(programs):
+        """Checks that the programs, (path, package) each, and Selenium are there; a browser
+        that then never starts or answers fails a command instead of hanging it."""
+        for path, package in programs:
+            require(path, package)
+        require_module("selenium", "python3-selenium")
         from selenium.webdriver.remote.remote_connection import RemoteConnection
-        RemoteConnection.set_timeout(3 * STEP_TIMEOUT)
+        RemoteConnection.set_timeout(ANSWER_TIMEOUT)
 
     def load(self, url):
         self.driver.get(url)
@@ -169,12 +173,9 @@ class Chromium(SeleniumEngine):
     name = "Chromium"
 
     def __init__(self, profile):
-        require(CHROMIUM, "chromium")
-        require(CHROMEDRIVER, "chromium-driver")
-        require_module("selenium", "python3-selenium")
+        self.prepare([(CHROMIUM, "chromium"), (CHROMEDRIVER, "chromium-driver")])
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
-        self.bound_waits()
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
         for flag in ["--headless=new", "--use-gl=swiftshader", "--enable-unsafe-swiftshader",
@@ -200,11 +201,8 @@ class WebKit(SeleniumEngine):
     name = "WebKitGTK"
 
     def __init__(self, profile):
-        require(WEBKIT_DRIVER, "webkit2gtk-driver")
-        require(MINIBROWSER, "webkit2gtk-driver")
-        require_module("selenium", "python3-selenium")
+        self.prepare([(WEBKIT_DRIVER, "webkit2gtk-driver"), (MINIBROWSER, "webkit2gtk-driver")])
         require_display(self.name)
-        self.bound_waits()
         from selenium.webdriver.remote.webdriver import WebDriver
         from selenium.webdriver.webkitgtk.options import Options
         from selenium.webdriver.webkitgtk.service import Service
@@ -271,7 +269,7 @@ class Firefox:
             raise EngineFailed(f"cannot start Firefox ESR: {first_line(error)}") from error
 
     def _bidi_url(self):
-        deadline = time.monotonic() + 3 * STEP_TIMEOUT
+        deadline = time.monotonic() + ANSWER_TIMEOUT
         while time.monotonic() < deadline:
             with open(self.log) as f:
                 text = f.read()
@@ -282,7 +280,7 @@ class Firefox:
                 raise EngineFailed(f"exited with status {self.process.returncode}: "
                                    + " / ".join(text.strip().splitlines()[-2:]))
             time.sleep(0.05)
-        raise EngineFailed("named no WebDriver BiDi port within 30 s")
+        raise EngineFailed(f"named no WebDriver BiDi port within {ANSWER_TIMEOUT:.0f} s")
 
     @staticmethod
     async def _connect(url):
@@ -298,7 +296,7 @@ class Firefox:
         await self.socket.send(json.dumps({"id": self.next_id, "method": method,
                                            "params": params}))
         while True:
-            message = json.loads(await asyncio.wait_for(self.socket.recv(), 3 * STEP_TIMEOUT))
+            message = json.loads(await asyncio.wait_for(self.socket.recv(), ANSWER_TIMEOUT))
             if message.get("id") == self.next_id:
                 if message.get("type") == "error":
                     raise EngineFailed(f"{method}: {message['error']}: {message['message']}")

@@ -26,12 +26,12 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import geometry  # noqa: E402
 import images  # noqa: E402
 import window_test  # noqa: E402  # the desktop window test: its steps and checks
-from window_test import BLACK, CLICK, SHADER_ORDER, TITLE, TestFailed, expect  # noqa: E402
+from window_test import BLACK, CLICK, SHADER_ORDER, STEP_TIMEOUT, TITLE  # noqa: E402
+from window_test import TestFailed, expect  # noqa: E402
 
 import browsers  # noqa: E402
 
 SERVE = os.path.join(HERE, "..", "..", "scripts", "serve-web")
-STEP_TIMEOUT = 10.0
 TIMED_FRAMES = 100
 WIDE, NARROW = 1280, 600  # viewport widths, CSS pixels
 # In the narrow window: a point on the right half of the pyramid, CSS pixels of the viewport,
@@ -137,8 +137,7 @@ const root = document.documentElement;
 return {viewport: root.clientWidth, overflow: root.scrollWidth - root.clientWidth,
         canvas: box(document.getElementById('prismadel')), hud: [m.e, m.f, m.a, m.d],
         buttons: [...document.querySelectorAll('#keys button')].map(
-            (b) => [b.dataset.key, b.textContent, b.disabled, document.activeElement === b,
-                    ...box(b)])};
+            (b) => [b.dataset.key, b.textContent, b.disabled, ...box(b)])};
 """
 
 # The buttons' data-key names, in the row's order.
@@ -215,7 +214,7 @@ def wait_until(engine, script, what):
     deadline = time.monotonic() + STEP_TIMEOUT
     while not engine.run(script):
         if time.monotonic() > deadline:
-            raise TestFailed(f"{what} within 10 s")
+            raise TestFailed(f"{what} within {STEP_TIMEOUT:.0f} s")
         time.sleep(0.002)
 
 
@@ -248,7 +247,7 @@ def check_whole_canvas(result, want, what):
 
 def button_point(engine, key):
     """The middle of a button's box, in whole CSS pixels of the viewport."""
-    for name, _, _, _, left, top, width, height in engine.run(LAYOUT)["buttons"]:
+    for name, _, _, left, top, width, height in engine.run(LAYOUT)["buttons"]:
         if name == key:
             return int(left + width / 2), int(top + height / 2)
     raise TestFailed(f"no button with data-key {key!r}")
@@ -282,7 +281,7 @@ def check_layout(engine, width, what):
     buttons = layout["buttons"]
     expect([b[0] for b in buttons] == BUTTON_KEYS,
            f"{what}: buttons {[b[0] for b in buttons]}, not {BUTTON_KEYS}")
-    outside = [b[0] for b in buttons if b[4] < 0 or b[4] + b[6] > layout["viewport"]]
+    outside = [b[0] for b in buttons if b[3] < 0 or b[3] + b[5] > layout["viewport"]]
     expect(not outside, f"{what}: buttons {outside} reach past the viewport")
     return layout
 
@@ -444,7 +443,7 @@ def run_narrow(engine, url, snapshot, directory, note):
     engine.set_width(NARROW, 1100)
     engine.load(url)
     step(engine, False)
-    layout = check_layout(engine, NARROW, "a 600-pixel window")
+    layout = check_layout(engine, NARROW, f"a {NARROW}-pixel window")
     pixel = pixel_under(TAP, layout["canvas"])
     light = geometry.light_xy(pixel)
     want = window_test.render(snapshot, directory, "tapped",
@@ -457,7 +456,7 @@ def run_narrow(engine, url, snapshot, directory, note):
            f"{shown!r}")
     ok, detail = window_test.mesh_matches(want)(result["picture"])
     expect(ok, f"the frame after the tap: {detail}")
-    note(f"a 600-pixel window: canvas and overlay at {layout['canvas'][2]:g} x "
+    note(f"a {NARROW}-pixel window: canvas and overlay at {layout['canvas'][2]:g} x "
          f"{layout['canvas'][3]:g}, the buttons within the window; a tap at {TAP} put the "
          f"light over canvas pixel {pixel}, the mesh as the snapshot")
 
