@@ -7,7 +7,8 @@ inline constexpr char kWindowTitle[] = "Prismadel - Varnock 2009";
 inline constexpr float kBackgroundColour[3] = {0.39f, 0.58f, 0.92f};
 
 // Initialises the toolkit with the command line and creates the window with its clear
-// colour, shade model and 1024 x 800 drawing space; registers no callback.
+// colour, shade model and a drawing space of one unit per pixel of its size
+// (app/window_geometry.h); registers no callback.
 void createWindow(int& argc, char** argv);
 
 // Creates the window, registers the callbacks and runs the main loop; returns only

@@ -4,8 +4,7 @@ tool's PNG files and points files, and their comparison. Standard library only."
 import struct
 import zlib
 
-WIDTH = 1024
-HEIGHT = 800
+from geometry import WINDOW_HEIGHT, WINDOW_WIDTH
 
 
 class Picture:
@@ -127,8 +126,8 @@ def parse_points(text):
             outlines.append([(v[0], v[1]), (v[2], v[3]), (v[4], v[5])])
             continue
         x, y = int(parts[0]), int(parts[1])
-        if 0 <= x < WIDTH and 0 <= y < HEIGHT:
-            covered.add((HEIGHT - 1 - y) * WIDTH + x)
+        if 0 <= x < WINDOW_WIDTH and 0 <= y < WINDOW_HEIGHT:
+            covered.add((WINDOW_HEIGHT - 1 - y) * WINDOW_WIDTH + x)
     return covered, outlines
 
 
@@ -147,7 +146,7 @@ def mismatches(window, expected, indices, tolerance=1):
 def distance_to_outline(index, outlines):
     """Distance in pixels from the centre of pixel index to the nearest outline edge, the
     edges running between the vertices' pixel centres."""
-    px, py = index % WIDTH, HEIGHT - 1 - index // WIDTH
+    px, py = index % WINDOW_WIDTH, WINDOW_HEIGHT - 1 - index // WINDOW_WIDTH
     best = float("inf")
     for tri in outlines:
         for k in range(3):
