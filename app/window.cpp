@@ -45,19 +45,27 @@ void runMainLoop() {
     glutMainLoop();
 }
 
-void drawWindowFrame() {
+void clearAndDrawHud() {
     glClear(GL_COLOR_BUFFER_BIT);
     // Takes effect at the next frame's clear, so only the first frame is black.
     glClearColor(kBackgroundColour[0], kBackgroundColour[1], kBackgroundColour[2], 1.0f);
     // The overlay goes first, so it names the shader of the frame before.
     drawHud();
+}
+
+void drawWindowFrame() {
+    clearAndDrawHud();
     drawMesh();
+}
+
+void showFrame() {
+    glutSwapBuffers();
+    glFlush();
 }
 
 void onDisplay() {
     drawWindowFrame();
-    glutSwapBuffers();
-    glFlush();
+    showFrame();
 }
 
 void onIdle() {

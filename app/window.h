@@ -18,7 +18,14 @@ void initWindow(int argc, char** argv);
 // Registers the frame and input callbacks and enters the toolkit's main loop.
 void runMainLoop();
 
-// One frame into the back buffer: clear, overlay, mesh with its outlines.
+// The steps of a frame, in the order onDisplay takes them; the frame benchmark times
+// these very steps, with drawMesh's two halves, computeFrame and presentFrame, apart.
+// Clears the back buffer, sets the clear colour of the frames after, draws the overlay.
+void clearAndDrawHud();
+// Shows the drawn frame: swaps the buffers and flushes.
+void showFrame();
+
+// One frame into the back buffer: clearAndDrawHud, then drawMesh.
 void drawWindowFrame();
 
 // Draws a frame and shows it.
