@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The soak test: run under tests/with-xvfb, it starts prismadel-probe (the program built to
 report its frames with the heap in use, and its settings at exit), sends the window thousands
 of random key presses and left and right clicks with xdotool, and checks that frames keep

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The real window, driven and read back as a person would: run under tests/with-xvfb, it
 starts the program, presses keys and clicks with xdotool, reads the window with xwd and
 compares what it shows with the snapshot tool's pictures of the same settings, and at the
@@ -55,16 +55,14 @@ class Expected:
 def render_window(snapshot, directory):
     png = os.path.join(directory, "window.png")
     subprocess.run([snapshot, "--window", *REPLAY, "-o", png], check=True)
-    with open(png, "rb") as f:
-        return images.parse_png(f.read())
+    return images.read_png(png)
 
 
 def render(snapshot, directory, name, args):
     png = os.path.join(directory, name + ".png")
     points = os.path.join(directory, name + ".txt")
     subprocess.run([snapshot, *args, "-o", png, "--points", points], check=True)
-    with open(png, "rb") as f:
-        picture = images.parse_png(f.read())
+    picture = images.read_png(png)
     with open(points) as f:
         covered, outlines = images.parse_points(f.read())
     return Expected(picture, sorted(covered), outlines)
