@@ -7,11 +7,12 @@ inline constexpr char kWindowTitle[] = "Prismadel - Varnock 2009";
 inline constexpr float kBackgroundColour[3] = {0.39f, 0.58f, 0.92f};
 
 // Initialises the toolkit with the command line and creates the window with its clear
-// colour, shade model and 1024 x 800 drawing space; registers no callback.
+// colour, shade model and a drawing space of one unit per pixel of its size
+// (app/window_geometry.h); registers no callback.
 void createWindow(int& argc, char** argv);
 
-// The drawing state the window starts with: black clear colour for the first frame,
-// shade model and the 1024 x 800 drawing space on the model-view matrix.
+// The drawing state the window starts with: the first frame's black clear colour, the
+// shade model and the drawing space on the model-view matrix.
 void initDrawingState();
 
 // Creates the window, registers the callbacks and runs the main loop; returns only
@@ -21,7 +22,14 @@ void initWindow(int argc, char** argv);
 // Registers the frame and input callbacks and enters the toolkit's main loop.
 void runMainLoop();
 
-// One frame into the back buffer: clear, overlay, mesh with its outlines.
+// The steps of a frame, in the order onDisplay takes them; the frame benchmark times
+// these very steps, with drawMesh's two halves, computeFrame and presentFrame, apart.
+// Clears the back buffer, sets the clear colour of the frames after, draws the overlay.
+void clearAndDrawHud();
+// Shows the drawn frame: swaps the buffers and flushes.
+void showFrame();
+
+// One frame into the back buffer: clearAndDrawHud, then drawMesh.
 void drawWindowFrame();
 
 // Draws a frame and shows it.

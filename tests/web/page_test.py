@@ -23,8 +23,8 @@ from concurrent.futures import ProcessPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-import geometry  # noqa: E402
 import images  # noqa: E402
+from geometry import WINDOW_HEIGHT, WINDOW_WIDTH, light_xy  # noqa: E402
 import window_test  # noqa: E402  # the desktop window test: its steps and checks
 from window_test import BLACK, CLICK, SHADER_ORDER, STEP_TIMEOUT, TITLE  # noqa: E402
 from window_test import TestFailed, expect  # noqa: E402
@@ -44,7 +44,7 @@ STATES.update({f"shader{s}": ["--shader", str(s)] for s in SHADER_ORDER})
 STATES.update({
     "material2": ["--material", "2"],
     "outlines": ["--material", "2", "--wireframe"],
-    "light": ["--material", "2", "--light", f"{CLICK[0] - 312},{600 - CLICK[1]},1500"],
+    "light": ["--material", "2", "--light", "{},{},1500".format(*light_xy(CLICK))],
 })
 
 # The run: inputs (a key, a button or a click) and frames (the picture the canvas must show,
@@ -240,7 +240,7 @@ def check_frame(name, result, expected, what):
 def check_whole_canvas(result, want, what):
     """Background and mesh: the blue of every frame after the first, the mesh as the
     snapshot's."""
-    bad = images.mismatches(result["picture"], want.picture, range(images.WIDTH * images.HEIGHT))
+    bad = images.mismatches(result["picture"], want.picture, range(WINDOW_WIDTH * WINDOW_HEIGHT))
     expect(not bad, f"{what}: {len(bad)} pixels differ by more than 1: "
            + images.describe(result["picture"], bad))
 
@@ -257,17 +257,17 @@ def pixel_under(point, canvas):
     """The canvas pixel under a point of the viewport, the canvas at (left, top, width,
     height) there."""
     left, top, width, height = canvas
-    return (int((point[0] - left) * geometry.WINDOW_WIDTH / width),
-            int((point[1] - top) * geometry.WINDOW_HEIGHT / height))
+    return (int((point[0] - left) * WINDOW_WIDTH / width),
+            int((point[1] - top) * WINDOW_HEIGHT / height))
 
 
 def check_layout(engine, width, what):
     """The canvas fits the viewport, keeping its aspect, pixel for pixel when it can; the
     overlay's drawing space lies on the canvas's pixels; the buttons, all there, fit too."""
     layout = engine.run(LAYOUT)
-    fit = min(geometry.WINDOW_WIDTH, layout["viewport"])
-    scale = fit / geometry.WINDOW_WIDTH
-    canvas = [0, 0, fit, geometry.WINDOW_HEIGHT * scale]
+    fit = min(WINDOW_WIDTH, layout["viewport"])
+    scale = fit / WINDOW_WIDTH
+    canvas = [0, 0, fit, WINDOW_HEIGHT * scale]
     # The viewport may be narrower than the window by a scroll bar.
     expect(width - 20 <= layout["viewport"] <= width,
            f"{what}: the viewport is {layout['viewport']} pixels wide")
@@ -388,11 +388,11 @@ def run_wide(engine, url, expected, hud_frames, note):
         frame_number += 1
         if arg == "first":
             picture, want = result["picture"], expected["start"]
-            expect((picture.width, picture.height) == (1024, 800), f"canvas size {picture.width}"
-                   f" x {picture.height}")
+            expect((picture.width, picture.height) == (WINDOW_WIDTH, WINDOW_HEIGHT),
+                   f"canvas size {picture.width} x {picture.height}")
             ok, detail = window_test.mesh_matches(want)(picture)
             expect(ok, f"{what}: {detail}")
-            black = [i for i in range(images.WIDTH * images.HEIGHT)
+            black = [i for i in range(WINDOW_WIDTH * WINDOW_HEIGHT)
                      if i not in want.covered_set and picture.rgb[3 * i:3 * i + 3] != bytes(BLACK)]
             expect(not black, f"{what}: not black: " + images.describe(picture, black))
             note("first frame: black, mesh as the snapshot, overlay lines as built")
@@ -445,7 +445,7 @@ def run_narrow(engine, url, snapshot, directory, note):
     step(engine, False)
     layout = check_layout(engine, NARROW, f"a {NARROW}-pixel window")
     pixel = pixel_under(TAP, layout["canvas"])
-    light = geometry.light_xy(pixel)
+    light = light_xy(pixel)
     want = window_test.render(snapshot, directory, "tapped",
                               ["--light", f"{light[0]},{light[1]},1500"])
     engine.press(browsers.TOUCH, *TAP)
