@@ -66,6 +66,9 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // The context given back holds none of the buffers and programs that Emscripten's GL
+  // emulation made in it; making the module's context again, as glutCreateWindow did, makes
+  // them anew.
   prismadel_renewContext: function() {
     var attributes = Module.ctx.getContextAttributes();
     Module.ctx = null;  // else createContext hands back the context it has made
