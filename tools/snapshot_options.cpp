@@ -10,9 +10,11 @@
 #include <optional>
 #include <span>
 #include <sstream>
+#include <string>
 #include <utility>
 
 #include "app/settings.h"
+#include "app/window_geometry.h"
 #include "render/shader_kind.h"
 #include "scene/materials.h"
 
@@ -120,8 +122,10 @@ std::vector<std::pair<std::string, int>> numbered(int count, NameOf nameOf) {
     return names;
 }
 
-const char* const kDescription =
-    "Renders one Prismadel frame into a 1024 x 800 PNG through the window's own\n"
+const std::string kDescription =
+    "Renders one Prismadel frame into a " + std::to_string(kWindowWidth) + " x " +
+    std::to_string(kWindowHeight) +
+    " PNG through the window's own\n"
     "renderer. Without --window: the mesh layer only, with no window and no OpenGL.\n"
     "Every setting starts at the window's load value; the settings flags are applied\n"
     "first, then each --keys and --click in the order given, through the window's own\n"
@@ -213,8 +217,8 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
            "a left-button press at a window pixel, from the top left; repeatable")
         ->delimiter(',')
         ->transform(kPlainDigits)
-        ->check(CLI::Range(0, 1023).application_index(0))
-        ->check(CLI::Range(0, 799).application_index(1))
+        ->check(CLI::Range(0, kWindowWidth - 1).application_index(0))
+        ->check(CLI::Range(0, kWindowHeight - 1).application_index(1))
         ->type_name("X,Y")
         ->trigger_on_parse();
     const CLI::Option* output = app.add_option("-o", options.output, "the picture to write")
