@@ -1,8 +1,9 @@
 // The pixel shaders over vector lanes, one pixel per lane. Each formula is written once
-// and compiled for every instruction set; the baseline target, with one lane and no SIMD
-// instructions, is the scalar form. The arithmetic is single precision, in the order the
-// formulas give; only the power comes from a polynomial (exp of log) instead of std::pow.
-// Nothing is clamped: OpenGL clamps each channel to 0..1.
+// and compiled for every instruction set; the baseline target, with no SIMD instructions
+// (SCALAR under GCC, EMU128 under clang), is the scalar form. The arithmetic is single
+// precision, in the order the formulas give; only the power comes from polynomials (exp
+// of log, in double precision) instead of std::pow. Nothing is clamped: OpenGL clamps
+// each channel to 0..1.
 
 // Included once per target, as Highway's per-target headers are.
 #if defined(PRISMADEL_RENDER_SHADERS_INL_H_) == defined(HWY_TARGET_TOGGLE)
@@ -11,6 +12,9 @@
 #else
 #define PRISMADEL_RENDER_SHADERS_INL_H_
 #endif
+
+#include <cmath>
+#include <cstddef>
 
 #include "hwy/contrib/math/math-inl.h"
 #include "hwy/highway.h"
@@ -83,13 +87,40 @@ Vec3<D> directionTo(const Vec3<D>& target, const Vec3<D>& p) {
         Vec3<D>{hn::Sub(target.x, p.x), hn::Sub(target.y, p.y), hn::Sub(target.z, p.z)});
 }
 
+// base (> 0) raised to the power e, formed in double precision and rounded once, as
+// std::pow's is. Single precision would leave it up to 1e-5 relative off at the larger
+// exponents: the rounding of log(base) * e alone is half an ulp of a product near -60.
+template <class D>
+hn::Vec<D> powerOfPositive(D d, hn::Vec<D> base, hn::Vec<D> e) {
+    HWY_ALIGN float b[hn::MaxLanes(D())];
+    HWY_ALIGN float x[hn::MaxLanes(D())];
+    hn::Store(base, d, b);
+    hn::Store(e, d, x);
+#if HWY_HAVE_FLOAT64
+    const hn::CappedTag<double, hn::MaxLanes(D())> dd;
+    const hn::Rebind<float, decltype(dd)> dh;  // as many floats as a vector holds doubles
+    for (size_t i = 0; i < hn::Lanes(d); i += hn::Lanes(dd)) {
+        const hn::Vec<decltype(dd)> power =
+            hn::Exp(dd, hn::Mul(hn::Log(dd, hn::PromoteTo(dd, hn::LoadU(dh, b + i))),
+                                hn::PromoteTo(dd, hn::LoadU(dh, x + i))));
+        hn::StoreU(hn::DemoteTo(dh, power), dh, b + i);
+    }
+#else
+    // Highway has no double lanes on this target (WASM): one lane at a time.
+    for (size_t i = 0; i < hn::Lanes(d); ++i) {
+        b[i] = static_cast<float>(std::exp(std::log(static_cast<double>(b[i])) * x[i]));
+    }
+#endif
+    return hn::Load(d, b);
+}
+
 // s raised to the power e where s > 0; 0 where it is not, NaN included. Those lanes
 // take the power of 1 instead, so that no logarithm sees them.
 template <class D>
 hn::Vec<D> positivePower(D d, hn::Vec<D> s, hn::Vec<D> e) {
     const auto positive = hn::Gt(s, hn::Zero(d));
     const hn::Vec<D> base = hn::IfThenElse(positive, s, hn::Set(d, 1.0f));
-    return hn::IfThenElseZero(positive, hn::Exp(d, hn::Mul(hn::Log(d, base), e)));
+    return hn::IfThenElseZero(positive, powerOfPositive(d, base, e));
 }
 
 // Ia * ambient, per channel.

@@ -1,5 +1,6 @@
-// The instruction sets the span lanes are compiled for: every x86-64 target Highway
-// offers, chosen at run time, or on the web the one WASM target chosen at compile time.
+// The instruction sets the span lanes are compiled for: every target Highway offers for
+// the architecture (x86-64: SSSE3 to AVX-512; arm64: NEON), chosen at run time, or on the
+// web the one WASM target chosen at compile time.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,8 @@ int64_t activeVectorTarget();
 const char* vectorTargetName(int64_t target);
 
 // Native builds only. The targets compiled in that this processor runs, best first, as
-// far as useVectorTarget allows; and the baseline, with no SIMD instructions.
+// far as useVectorTarget allows; and the baseline, with no SIMD instructions (SCALAR
+// under GCC, EMU128 under clang).
 std::vector<int64_t> supportedVectorTargets();
 int64_t baselineVectorTarget();
 

@@ -1,13 +1,10 @@
 #include "overlay/hud_lines.h"
 
-#include <GL/freeglut.h>
-
 #include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "app/input.h"
 #include "render/shader_kind.h"
 #include "settings_fixture.h"
 
@@ -93,19 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
              "Material specular: (0.773911, 0.773911, 0.773911)", "Specular exponent: 89.6"}}),
     [](const auto& info) { return "row_" + std::to_string(info.param.index); });
 
-// What one status line reads after the settings change.
+// What one status line reads after the settings change (the input tests show the keys
+// and clicks that make these changes).
 struct AfterChange {
     const char* name;
     void (*change)();
     int line;  // 1-based
     const char* text;
 };
-
-void press(unsigned char key, int times) {
-    for (int i = 0; i < times; ++i) {
-        onKeyboard(key, 0, 0);
-    }
-}
 
 void PrintTo(const AfterChange& c, std::ostream* os) {
     *os << c.name;
@@ -121,13 +113,20 @@ TEST_P(HudAfterChange, StatusLineReads) {
 INSTANTIATE_TEST_SUITE_P(
     Settings, HudAfterChange,
     ::testing::Values(
-        AfterChange{"ClickAtTopLeft", [] { onMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 0, 0); }, 4,
-                    "Light Position: (-312, 600, 1500)"},
+        AfterChange{"ClickAtTopLeft",
+                    [] {
+                        g_settings.light.position.x = -312.0f;
+                        g_settings.light.position.y = 600.0f;
+                    },
+                    4, "Light Position: (-312, 600, 1500)"},
         // Stored just above 1, shown rounded to 6 digits.
-        AfterChange{"EightA", [] { press('A', 8); }, 1, "Ambient Intensity: 1"},
-        AfterChange{"SevenL", [] { press('L', 7); }, 3, "Light Intensity: -1.49012e-08"},
+        AfterChange{"EightA", [] { g_settings.ambientIntensity = kAmbientJustAboveOne; }, 1,
+                    "Ambient Intensity: 1"},
+        AfterChange{"SevenL", [] { g_settings.light.intensity = kLightIntensityJustBelowZero; }, 3,
+                    "Light Intensity: -1.49012e-08"},
         // Only a shader that draws changes the name.
-        AfterChange{"Space", [] { press(' ', 1); }, 10, "Pixel shader: Phong"},
+        AfterChange{"Space", [] { g_settings.activeShader = kNormalMapShader; }, 10,
+                    "Pixel shader: Phong"},
         AfterChange{"ShaderDrew",
                     [] { g_settings.shaderName = kShaderNames[kLightDirectionShader]; }, 10,
                     "Pixel shader: Light Direction Map"},

@@ -2,7 +2,6 @@
 
 #include <GL/freeglut.h>
 
-#include <cmath>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -120,8 +119,6 @@ TEST_P(IntensityStepping, OvershootsByLessThanAStepThenSetsTheBound) {
     }
 }
 
-const float kJustAboveOne = std::nextafter(1.0f, 2.0f);
-
 INSTANTIATE_TEST_SUITE_P(
     FromLoadValues, IntensityStepping,
     ::testing::Values(SteppingCase{"A",
@@ -134,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"0.7", {}},
                                     {"0.8", {}},
                                     {"0.9", {}},
-                                    {"1", kJustAboveOne},
+                                    {"1", kAmbientJustAboveOne},
                                     {"1", 1.0f},
                                     {"1", 1.0f}}},
                       SteppingCase{"Z", 'Z', ambient, {{"0.1", {}}, {"0", 0.0f}, {"0", 0.0f}}},
@@ -149,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"0.3", {}},
                                     {"0.2", {}},
                                     {"0.1", {}},
-                                    {"-1.49012e-08", {}},
+                                    {"-1.49012e-08", kLightIntensityJustBelowZero},
                                     {"0", 0.0f},
                                     {"0", 0.0f}}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -162,6 +159,64 @@ TEST_F(SettingsTest, WThreeHundredTimesBringsTheLightExactlyToZeroAndBeyond) {
     onKeyboard('w', 0, 0);
     EXPECT_EQ(g_settings.light.position.z, -5.0f);
 }
+
+// The keys and clicks that take the light to the places the frame tests stress.
+struct LightReach {
+    const char* name;
+    void (*reach)();
+    Vec4 light;
+};
+
+void PrintTo(const LightReach& r, std::ostream* os) {
+    *os << r.name;
+}
+
+void press(unsigned char key, int times) {
+    for (int i = 0; i < times; ++i) {
+        onKeyboard(key, 0, 0);
+    }
+}
+
+// Holds a z key down until single precision stops the light moving.
+void holdUntilStill(unsigned char key) {
+    float z;
+    do {
+        z = g_settings.light.position.z;
+        onKeyboard(key, 0, 0);
+    } while (g_settings.light.position.z != z);
+}
+
+void clickAt(int x, int y) {
+    onMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y);
+}
+
+using LightExtreme = SettingsTestWithParam<LightReach>;
+
+TEST_P(LightExtreme, InputPutsTheLightThere) {
+    SceneSettings expected = kLoadSettings;
+    expected.light.position = GetParam().light;
+    GetParam().reach();
+    expectSettingsEqual(g_settings, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LightExtreme,
+    ::testing::Values(
+        LightReach{"ForwardsUntilItStops", [] { holdUntilStill('w'); }, {500, 300, -134217728, 1}},
+        LightReach{"BackwardsUntilItStops", [] { holdUntilStill('s'); }, {500, 300, 134217728, 1}},
+        LightReach{"AtABaseVertex",
+                   [] {
+                       clickAt(767, 303);
+                       press('w', 300);
+                   },
+                   {455, 297, 0, 1}},
+        LightReach{"AtTheApex",
+                   [] {
+                       clickAt(512, 400);
+                       press('W', 260);
+                   },
+                   {200, 200, 200, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct CyclingCase {
     const char* name;

@@ -9,6 +9,11 @@
 // Copied before main runs, while g_settings still holds what the program loads with.
 inline const SceneSettings kLoadSettings = g_settings;
 
+// Where the intensity keys lead from the load values just before they set a bound: eight
+// raises of the ambient and seven lowerings of the light intensity overshoot by a little.
+inline constexpr float kAmbientJustAboveOne = 0x1.000002p+0f;
+inline constexpr float kLightIntensityJustBelowZero = -0x1p-26f;
+
 class SettingsTest : public ::testing::Test {
   protected:
     void SetUp() override { g_settings = kLoadSettings; }

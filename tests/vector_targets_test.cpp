@@ -1,7 +1,13 @@
-// Every vector target this processor runs against the baseline target, which has one
-// lane and no SIMD instructions: the same points in the same places, colours within
-// 1e-5 of each other.
+// Every vector target this processor runs against the baseline target, which has no SIMD
+// instructions (SCALAR, one lane, under GCC; EMU128, portable 128-bit lanes, under
+// clang): the same points in the same places, every colour bit for bit, but Phong's
+// within 3e-7 per channel: the polynomials of its power may round differently on targets
+// that fuse multiply-adds. Each test prints the targets it compares.
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -17,7 +23,7 @@
 
 namespace {
 
-constexpr float kColourBound = 1e-5f;
+constexpr float kPhongBound = 3e-7f;
 
 // Each test runs on every target but the baseline, which it compares against.
 class VectorTargets : public SettingsTest {
@@ -26,7 +32,13 @@ class VectorTargets : public SettingsTest {
         SettingsTest::SetUp();
         useVectorTarget(0);
         targets_ = supportedVectorTargets();
-        targets_.pop_back();
+        std::erase(targets_, baselineVectorTarget());
+        std::string names;
+        for (int64_t target : targets_) {
+            names += (names.empty() ? "" : ", ") + std::string(vectorTargetName(target));
+        }
+        std::cout << "vector targets: " << (names.empty() ? "none" : names) << " against "
+                  << vectorTargetName(baselineVectorTarget()) << std::endl;
         if (targets_.empty()) {
             GTEST_SKIP() << "this processor runs the baseline target only";
         }
@@ -39,22 +51,31 @@ class VectorTargets : public SettingsTest {
     std::vector<int64_t> targets_;
 };
 
-// Points of the same frame or span computed on two targets.
-void expectSamePoints(const PlotPoints& actual, const PlotPoints& expected,
+// One channel of a point on a target against the baseline's.
+::testing::AssertionResult sameChannel(float actual, float expected, float bound) {
+    const bool same = bound == 0.0f
+                          ? std::bit_cast<uint32_t>(actual) == std::bit_cast<uint32_t>(expected)
+                          : std::fabs(actual - expected) <= bound;
+    if (same && std::isfinite(actual)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << actual << " against " << expected;
+}
+
+// Points of the same frame or span under one shader computed on two targets.
+void expectSamePoints(const PlotPoints& actual, const PlotPoints& expected, int32_t shader,
                       const std::string& what) {
+    const float bound = shader == kPhongShader ? kPhongBound : 0.0f;
     ASSERT_EQ(actual.size(), expected.size()) << what;
     for (size_t i = 0; i < actual.size(); ++i) {
         const PlotPoint &a = actual[i], &e = expected[i];
         ASSERT_EQ(a.x, e.x) << what << ", point " << i;
         ASSERT_EQ(a.y, e.y) << what << ", point " << i;
-        ASSERT_NEAR(a.r, e.r, kColourBound) << what << ", point " << i;
-        ASSERT_NEAR(a.g, e.g, kColourBound) << what << ", point " << i;
-        ASSERT_NEAR(a.b, e.b, kColourBound) << what << ", point " << i;
-        ASSERT_TRUE(std::isfinite(a.r) && std::isfinite(a.g) && std::isfinite(a.b))
-            << what << ", point " << i;
+        ASSERT_TRUE(sameChannel(a.r, e.r, bound)) << what << ", point " << i << ", red";
+        ASSERT_TRUE(sameChannel(a.g, e.g, bound)) << what << ", point " << i << ", green";
+        ASSERT_TRUE(sameChannel(a.b, e.b, bound)) << what << ", point " << i << ", blue";
     }
 }
-
 // A span from the long edge of one face to the short edge of another, with the light
 // close by, so that every lane sees its own direction, normal and highlight.
 Span spanOf(int32_t firstColumn, uint32_t count, bool reversed) {
@@ -105,7 +126,7 @@ TEST_F(VectorTargets, SpansOfEveryLengthFromEveryStartColumn) {
                     ASSERT_EQ(expected[i + 1].y, 387);
                 }
                 for (int64_t target : targets_) {
-                    expectSamePoints(fill(target), expected,
+                    expectSamePoints(fill(target), expected, shader,
                                      std::string(vectorTargetName(target)) + ", " +
                                          kShaderNames[shader] + ", " + std::to_string(count) +
                                          " pixels from column " + std::to_string(column));
@@ -132,7 +153,7 @@ TEST_F(VectorTargets, StartUpFrameUnderEveryShaderAndMaterial) {
                 computeFrame(actual);
                 const std::string what = std::string(vectorTargetName(target)) + ", " +
                                          g_materials[m].name + ", " + kShaderNames[s];
-                expectSamePoints(actual.points, expected.points, what);
+                expectSamePoints(actual.points, expected.points, s, what);
                 for (int t = 0; t < kTriangleCount; ++t) {
                     ASSERT_EQ(actual.triangleEnd[t], expected.triangleEnd[t]) << what;
                     ASSERT_TRUE(actual.outlined[t]) << what;
