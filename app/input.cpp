@@ -4,13 +4,19 @@
 
 #include "app/quit_request.h"
 #include "app/settings.h"
+#include "app/window_geometry.h"
 #include "render/shader_kind.h"
+#include "scene/camera.h"
 #include "scene/materials.h"
 
 namespace {
 
 constexpr float kIntensityStep = 0.1f;
 constexpr float kLightZStep = 5.0f;
+
+static_assert(kScreenOffsetX - kClickOriginX == kCameraTarget.x &&
+                  kClickOriginY - kScreenOffsetY == kCameraTarget.y,
+              "a press at the window centre puts the light at the camera target's x and y");
 
 // The classic "C" locale rule, independent of the process locale.
 unsigned char toUpperClassic(unsigned char c) {
@@ -73,7 +79,6 @@ void onMouse(int button, int state, int x, int y) {
     if (button != GLUT_LEFT_BUTTON || state != GLUT_DOWN) {
         return;
     }
-    // A press at the window centre (512, 400) puts the light at the camera's target x, y.
-    g_settings.light.position.x = static_cast<float>(x - 312);
-    g_settings.light.position.y = static_cast<float>(600 - y);
+    g_settings.light.position.x = static_cast<float>(x - kClickOriginX);
+    g_settings.light.position.y = static_cast<float>(kClickOriginY - y);
 }

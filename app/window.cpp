@@ -8,6 +8,7 @@
 #endif
 
 #include "app/input.h"
+#include "app/window_geometry.h"
 #include "overlay/hud.h"
 #include "render/draw_mesh.h"
 
@@ -21,12 +22,13 @@ void createWindow(int& argc, char** argv) {
 #endif
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
-    glutInitWindowSize(1024, 800);
+    glutInitWindowSize(kWindowWidth, kWindowHeight);
     glutInitWindowPosition(50, 50);
     glutCreateWindow(kWindowTitle);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the first frame only
     glShadeModel(GL_SMOOTH);
-    gluOrtho2D(0, 1024, 0, 800);  // lands on the model-view matrix; projection stays identity
+    gluOrtho2D(0, kWindowWidth, 0,
+               kWindowHeight);  // lands on the model-view matrix; projection stays identity
 }
 
 void initWindow(int argc, char** argv) {
@@ -43,19 +45,27 @@ void runMainLoop() {
     glutMainLoop();
 }
 
-void drawWindowFrame() {
+void clearAndDrawHud() {
     glClear(GL_COLOR_BUFFER_BIT);
     // Takes effect at the next frame's clear, so only the first frame is black.
     glClearColor(kBackgroundColour[0], kBackgroundColour[1], kBackgroundColour[2], 1.0f);
     // The overlay goes first, so it names the shader of the frame before.
     drawHud();
+}
+
+void drawWindowFrame() {
+    clearAndDrawHud();
     drawMesh();
+}
+
+void showFrame() {
+    glutSwapBuffers();
+    glFlush();
 }
 
 void onDisplay() {
     drawWindowFrame();
-    glutSwapBuffers();
-    glFlush();
+    showFrame();
 }
 
 void onIdle() {

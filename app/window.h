@@ -7,7 +7,8 @@ inline constexpr char kWindowTitle[] = "Prismadel - Varnock 2009";
 inline constexpr float kBackgroundColour[3] = {0.39f, 0.58f, 0.92f};
 
 // Initialises the toolkit with the command line and creates the window with its clear
-// colour, shade model and 1024 x 800 drawing space; registers no callback.
+// colour, shade model and a drawing space of one unit per pixel of its size
+// (app/window_geometry.h); registers no callback.
 void createWindow(int& argc, char** argv);
 
 // Creates the window, registers the callbacks and runs the main loop; returns only
@@ -17,7 +18,14 @@ void initWindow(int argc, char** argv);
 // Registers the frame and input callbacks and enters the toolkit's main loop.
 void runMainLoop();
 
-// One frame into the back buffer: clear, overlay, mesh with its outlines.
+// The steps of a frame, in the order onDisplay takes them; the frame benchmark times
+// these very steps, with drawMesh's two halves, computeFrame and presentFrame, apart.
+// Clears the back buffer, sets the clear colour of the frames after, draws the overlay.
+void clearAndDrawHud();
+// Shows the drawn frame: swaps the buffers and flushes.
+void showFrame();
+
+// One frame into the back buffer: clearAndDrawHud, then drawMesh.
 void drawWindowFrame();
 
 // Draws a frame and shows it.

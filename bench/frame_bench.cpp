@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/window.h"
-#include "overlay/hud.h"
 #include "render/draw_mesh.h"
 #include "render/frame_plot.h"
 #include "render/vector_target.h"
@@ -50,13 +49,11 @@ int64_t targetFor(bool literal) {
     return literal ? baselineVectorTarget() : 0;
 }
 
-// One frame as the window draws it, the mesh presented either way.
+// One frame in the window's own steps, the mesh presented either way.
 FrameTimes drawFrame(FramePlot& frame, bool literal) {
     useVectorTarget(targetFor(literal));  // asks the processor: kept out of the timing
     const Clock::time_point start = Clock::now();
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(kBackgroundColour[0], kBackgroundColour[1], kBackgroundColour[2], 1.0f);
-    drawHud();
+    clearAndDrawHud();
     const Clock::time_point computeStart = Clock::now();
     computeFrame(frame);
     const Clock::time_point submitStart = Clock::now();
@@ -66,8 +63,7 @@ FrameTimes drawFrame(FramePlot& frame, bool literal) {
         presentFrame(frame);
     }
     const Clock::time_point presentStart = Clock::now();
-    glutSwapBuffers();
-    glFlush();
+    showFrame();
     glFinish();  // software OpenGL rasterises lazily: count its work in the frame
     glutMainLoopEvent();
     const Clock::time_point end = Clock::now();

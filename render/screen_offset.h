@@ -4,14 +4,13 @@
 
 #include <cstdint>
 
-inline constexpr double kScreenOffsetX = 512.0;
-inline constexpr double kScreenOffsetY = 400.0;
+#include "app/window_geometry.h"
 
 // The sums are formed in double precision: y = -1e-8 must land on row 399, where a
 // single-precision sum would give exactly 400.
 inline int32_t windowX(float x) {
-    return static_cast<int32_t>(x + kScreenOffsetX);
+    return static_cast<int32_t>(static_cast<double>(x) + kScreenOffsetX);
 }
 inline int32_t windowY(float y) {
-    return static_cast<int32_t>(y + kScreenOffsetY);
+    return static_cast<int32_t>(static_cast<double>(y) + kScreenOffsetY);
 }

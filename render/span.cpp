@@ -23,51 +23,6 @@ namespace {
 
 using DF = hn::ScalableTag<float>;
 
-#if HWY_HAVE_FLOAT64
-namespace dl = hn;  // the lanes of the double-precision interpolation
-using DD = hn::ScalableTag<double>;
-using DHalf = hn::Rebind<float, DD>;  // as many floats as a vector holds doubles
-#else
-// Highway has no double lanes on this target (WASM): there the interpolation takes one
-// pixel at a time through the few operations it needs, named as Highway names them.
-using DHalf = hn::CappedTag<float, 1>;
-namespace dl {
-struct DD {};
-struct VD {
-    double v;
-};
-inline VD Set(DD, double x) {
-    return {x};
-}
-inline VD Zero(DD) {
-    return {0.0};
-}
-inline VD Add(VD a, VD b) {
-    return {a.v + b.v};
-}
-inline VD Mul(VD a, VD b) {
-    return {a.v * b.v};
-}
-inline VD Div(VD a, VD b) {
-    return {a.v / b.v};
-}
-inline VD PromoteTo(DD, hn::Vec<DHalf> f) {
-    return {hn::GetLane(f)};
-}
-inline hn::Vec<DHalf> DemoteTo(DHalf d, VD x) {
-    return hn::Set(d, static_cast<float>(x.v));
-}
-inline size_t Lanes(DD) {
-    return 1;
-}
-}  // namespace dl
-using DD = dl::DD;
-#endif
-
-using VD = decltype(dl::Zero(DD()));
-using VHalf = hn::Vec<DHalf>;
-using DColumns = hn::Rebind<int32_t, DHalf>;
-
 // Pixels interpolated before they are shaded: whole vectors of every target.
 constexpr size_t kBatch = HWY_MAX(64, hn::MaxLanes(DF()));
 
@@ -75,6 +30,19 @@ constexpr size_t kBatch = HWY_MAX(64, hn::MaxLanes(DF()));
 struct Channels {
     HWY_ALIGN float c[3][kBatch];
 };
+
+// interpolate fills the positions and normals (not yet normalised) of count pixels from
+// column on, as far as the shader reads them, rounded up to whole float vectors so that
+// shading reads only values set here. A pixel's span parameter u comes from a percentage
+// rounded to single precision; each value is the long edge's + u x the difference,
+// rounded to single precision. Ends that coincide off a whole column leave no parameter
+// to form; such a pixel takes the long edge's values.
+#if HWY_HAVE_FLOAT64
+using DD = hn::ScalableTag<double>;   // the lanes of the double-precision interpolation
+using DHalf = hn::Rebind<float, DD>;  // as many floats as a vector holds doubles
+using DColumns = hn::Rebind<int32_t, DHalf>;
+using VD = hn::Vec<DD>;
+using VHalf = hn::Vec<DHalf>;
 
 // What the span's pixels are interpolated from, in every lane.
 struct SpanLanes {
@@ -95,54 +63,50 @@ SpanLanes spanLanes(const Span& s) {
     const double(&dp)[3] = s.positionDelta;
     const double(&dn)[3] = s.normalDelta;
     return {hn::Set(DHalf(), s.left),
-            dl::Set(dd, s.width),
-            dl::Set(dd, kPercentScale),
-            {dl::Set(dd, p.x), dl::Set(dd, p.y), dl::Set(dd, p.z)},
-            {dl::Set(dd, dp[0]), dl::Set(dd, dp[1]), dl::Set(dd, dp[2])},
-            {dl::Set(dd, n.x), dl::Set(dd, n.y), dl::Set(dd, n.z)},
-            {dl::Set(dd, dn[0]), dl::Set(dd, dn[1]), dl::Set(dd, dn[2])},
+            hn::Set(dd, s.width),
+            hn::Set(dd, kPercentScale),
+            {hn::Set(dd, p.x), hn::Set(dd, p.y), hn::Set(dd, p.z)},
+            {hn::Set(dd, dp[0]), hn::Set(dd, dp[1]), hn::Set(dd, dp[2])},
+            {hn::Set(dd, n.x), hn::Set(dd, n.y), hn::Set(dd, n.z)},
+            {hn::Set(dd, dn[0]), hn::Set(dd, dn[1]), hn::Set(dd, dn[2])},
             s.reversed,
             s.width == 0.0};
 }
 
-// The span parameter u of the pixels in the given columns, from a percentage rounded to
-// single precision. A difference of two floats is taken in single precision: a double
-// has more than twice a float's digits, so rounding the double difference to a float
-// gives the very same value.
-// Ends that coincide off a whole column leave no parameter to form; such a pixel takes
-// the long edge's values.
+// The span parameter of the pixels in the given columns. A difference of two floats is
+// taken in single precision: a double has more than twice a float's digits, so rounding
+// the double difference to a float gives the very same value.
 VD spanParameter(const SpanLanes& s, hn::Vec<DColumns> columns) {
     const DD dd;
     const DHalf dh;
     if (s.degenerate) {
-        return dl::Zero(dd);
+        return hn::Zero(dd);
     }
     const VHalf x = hn::ConvertTo(dh, columns);  // the column in single precision
     const VHalf d = hn::Sub(x, s.left);
-    VHalf t = dl::DemoteTo(dh, dl::Mul(dl::Div(dl::PromoteTo(dd, d), s.width), s.percent));
+    VHalf t = hn::DemoteTo(dh, hn::Mul(hn::Div(hn::PromoteTo(dd, d), s.width), s.percent));
     if (s.reversed) {
         t = hn::Sub(hn::Set(dh, static_cast<float>(kPercentScale)), t);
     }
-    return dl::Div(dl::PromoteTo(dd, t), s.percent);
+    return hn::Div(hn::PromoteTo(dd, t), s.percent);
 }
 
 // from + u * delta for each channel, rounded to single precision.
 void storeInterpolated(const VD (&from)[3], const VD (&delta)[3], VD u, Channels& out, size_t i) {
     const DHalf dh;
     for (int k = 0; k < 3; ++k) {
-        hn::StoreU(dl::DemoteTo(dh, dl::Add(from[k], dl::Mul(u, delta[k]))), dh, out.c[k] + i);
+        hn::StoreU(hn::DemoteTo(dh, hn::Add(from[k], hn::Mul(u, delta[k]))), dh, out.c[k] + i);
     }
 }
 
-// Positions and normals (not yet normalised) of count pixels from column on, in double
-// lanes, as far as the shader reads them; rounded up to whole float vectors, so that
-// shading reads only values set here.
+// As many pixels at a time as a vector holds doubles.
 template <bool kPositions, bool kNormals>
-void interpolate(const SpanLanes& s, int32_t column, size_t count, Channels& positions,
+void interpolate(const Span& span, int32_t column, size_t count, Channels& positions,
                  Channels& normals) {
     const DD dd;
+    const SpanLanes s = spanLanes(span);
     const size_t padded = hwy::RoundUpTo(count, hn::Lanes(DF()));
-    for (size_t i = 0; i < padded; i += dl::Lanes(dd)) {
+    for (size_t i = 0; i < padded; i += hn::Lanes(dd)) {
         const VD u = spanParameter(s, hn::Iota(DColumns(), column + static_cast<int32_t>(i)));
         if constexpr (kPositions) {
             storeInterpolated(s.position, s.positionDelta, u, positions, i);
@@ -152,6 +116,43 @@ void interpolate(const SpanLanes& s, int32_t column, size_t count, Channels& pos
         }
     }
 }
+#else
+// Highway has no double lanes on this target (WASM): one pixel at a time, rounded where
+// the lanes round.
+double spanParameter(const Span& s, int32_t column) {
+    if (s.width == 0.0) {
+        return 0.0;
+    }
+    const float d = static_cast<float>(column) - s.left;
+    float t = static_cast<float>(d / s.width * kPercentScale);
+    if (s.reversed) {
+        t = static_cast<float>(kPercentScale) - t;
+    }
+    return t / kPercentScale;
+}
+
+void storeInterpolated(const Vec4& from, const double (&delta)[3], double u, Channels& out,
+                       size_t i) {
+    out.c[0][i] = static_cast<float>(from.x + u * delta[0]);
+    out.c[1][i] = static_cast<float>(from.y + u * delta[1]);
+    out.c[2][i] = static_cast<float>(from.z + u * delta[2]);
+}
+
+template <bool kPositions, bool kNormals>
+void interpolate(const Span& s, int32_t column, size_t count, Channels& positions,
+                 Channels& normals) {
+    const size_t padded = hwy::RoundUpTo(count, hn::Lanes(DF()));
+    for (size_t i = 0; i < padded; ++i) {
+        const double u = spanParameter(s, column + static_cast<int32_t>(i));
+        if constexpr (kPositions) {
+            storeInterpolated(s.longPosition, s.positionDelta, u, positions, i);
+        }
+        if constexpr (kNormals) {
+            storeInterpolated(s.longNormal, s.normalDelta, u, normals, i);
+        }
+    }
+}
+#endif
 
 Vec3<DF> load(const Channels& from, size_t i) {
     const DF df;
@@ -204,14 +205,13 @@ template <ShaderKind kShader>
 void fillShadedSpan(const Span& s, const Lighting& lighting, PlotPoints& points) {
     const DF df;
     const LightingLanes<DF> l = broadcast(df, lighting);
-    const SpanLanes lanes = spanLanes(s);
     const int32_t row = windowY(s.y);
     Channels positions, normals, colours;
     PlotPoint* out = appendRoom(points, s.count);
     for (uint32_t done = 0; done < s.count; done += kBatch) {
         const size_t count = std::min<size_t>(kBatch, s.count - done);
         const int32_t column = s.firstColumn + static_cast<int32_t>(done);
-        interpolate<kReadsPosition<kShader>, kReadsNormal<kShader>>(lanes, column, count, positions,
+        interpolate<kReadsPosition<kShader>, kReadsNormal<kShader>>(s, column, count, positions,
                                                                     normals);
         for (size_t i = 0; i < count; i += hn::Lanes(df)) {
             storeFinite(shadeAt<kShader>(l, positions, normals, i), colours, i);

@@ -34,8 +34,8 @@ void updateCamera() {
 }
 
 void initCamera() {
-    g_camera.eye = {200.0f, 200.0f, 1000.0f, 1.0f};
-    g_camera.target = {200.0f, 200.0f, 200.0f, 1.0f};
-    g_camera.up = {0.0f, 1.0f, 0.0f, 1.0f};
+    g_camera.eye = kCameraEye;
+    g_camera.target = kCameraTarget;
+    g_camera.up = kCameraUp;
     updateCamera();
 }

@@ -18,6 +18,11 @@ inline constexpr Mat4 kProjection = {{
     {0.0f, 0.0f, -0.001f, 0.0f},
 }};
 
+// What initCamera sets: the eye, the point looked at (the pyramid's apex) and up.
+inline constexpr Vec4 kCameraEye = {200.0f, 200.0f, 1000.0f, 1.0f};
+inline constexpr Vec4 kCameraTarget = {200.0f, 200.0f, 200.0f, 1.0f};
+inline constexpr Vec4 kCameraUp = {0.0f, 1.0f, 0.0f, 1.0f};
+
 extern Camera g_camera;
 
 Mat4 buildViewMatrix(Vec4 eye, Vec4 target, Vec4 up);

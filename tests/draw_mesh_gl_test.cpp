@@ -9,15 +9,13 @@
 
 #include "app/settings.h"
 #include "app/window.h"
+#include "app/window_geometry.h"
 #include "gl_test_window.h"
 #include "render/shader_kind.h"
 #include "scene/mesh.h"
 #include "settings_fixture.h"
 
 namespace {
-
-constexpr int kWidth = 1024;
-constexpr int kHeight = 800;
 
 // The form the vertex arrays replace: a begin/end pair per triangle, each point handed
 // over with glColor3f and glVertex2i, then the outline.
@@ -47,10 +45,10 @@ std::vector<uint8_t> drawnWindow(const FramePlot& frame, void (*present)(const F
     glClear(GL_COLOR_BUFFER_BIT);
     present(frame);
     glFinish();
-    std::vector<uint8_t> pixels(kWidth * kHeight * 4);
+    std::vector<uint8_t> pixels(kWindowWidth * kWindowHeight * 4);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
 

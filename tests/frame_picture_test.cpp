@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window_geometry.h"
 #include "tools/points_file.h"
 
 namespace {
@@ -60,24 +61,26 @@ TEST(ChannelToByte, ClampsThenTakesTheNearestOf255Steps) {
 
 TEST(PaintFrame, PointsLandBottomUpClampedAndLaterOnesCoverEarlier) {
     FramePlot f = emptyFrame();
-    addPoint(f, 0, {0, 0, 1.0f, 0.0f, 0.0f});       // bottom left
-    addPoint(f, 0, {1023, 799, 0.0f, 0.0f, 1.0f});  // top right
-    addPoint(f, 0, {5, 10, 2.0f, -1.0f, 0.2f});     // unclamped channels
-    addPoint(f, 0, {-1, 0, 1.0f, 1.0f, 1.0f});      // each of these is off the window
-    addPoint(f, 0, {1024, 0, 1.0f, 1.0f, 1.0f});
-    addPoint(f, 0, {0, 800, 1.0f, 1.0f, 1.0f});
+    constexpr int32_t kRight = kWindowWidth - 1, kTop = kWindowHeight - 1;
+    addPoint(f, 0, {0, 0, 1.0f, 0.0f, 0.0f});          // bottom left
+    addPoint(f, 0, {kRight, kTop, 0.0f, 0.0f, 1.0f});  // top right
+    addPoint(f, 0, {5, 10, 2.0f, -1.0f, 0.2f});        // unclamped channels
+    addPoint(f, 0, {-1, 0, 1.0f, 1.0f, 1.0f});         // each of these is off the window
+    addPoint(f, 0, {kWindowWidth, 0, 1.0f, 1.0f, 1.0f});
+    addPoint(f, 0, {0, kWindowHeight, 1.0f, 1.0f, 1.0f});
     addPoint(f, 0, {0, -1, 1.0f, 1.0f, 1.0f});
     addPoint(f, 1, {300, 200, 0.0f, 0.0f, 0.0f});
     addPoint(f, 2, {300, 200, 0.2f, 0.2f, 0.2f});  // a later triangle covers it
 
     const RgbImage image = paintFrame(f);
-    ASSERT_EQ(image.width, 1024);
-    ASSERT_EQ(image.height, 800);
-    auto at = [&](int column, int row) { return image.pixels[row * 1024 + column]; };
-    EXPECT_EQ(at(0, 799), (Rgb8{255, 0, 0}));
-    EXPECT_EQ(at(1023, 0), (Rgb8{0, 0, 255}));
-    EXPECT_EQ(at(5, 789), (Rgb8{255, 0, 51}));
-    EXPECT_EQ(at(300, 599), (Rgb8{51, 51, 51}));
+    ASSERT_EQ(image.width, kWindowWidth);
+    ASSERT_EQ(image.height, kWindowHeight);
+    // Row 0 of the picture is the top of the window.
+    auto at = [&](int column, int row) { return image.pixels[row * kWindowWidth + column]; };
+    EXPECT_EQ(at(0, kTop), (Rgb8{255, 0, 0}));
+    EXPECT_EQ(at(kRight, 0), (Rgb8{0, 0, 255}));
+    EXPECT_EQ(at(5, kTop - 10), (Rgb8{255, 0, 51}));
+    EXPECT_EQ(at(300, kTop - 200), (Rgb8{51, 51, 51}));
     EXPECT_EQ(at(0, 0), kBlue);
     EXPECT_EQ(countNot(image, kBlue), 4);
 }

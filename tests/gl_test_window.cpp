@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window_geometry.h"
+
 namespace {
 
 int s_argc = 0;
@@ -23,12 +25,12 @@ void ensureGlWindow() {
         return;
     }
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
-    glutInitWindowSize(1024, 800);
+    glutInitWindowSize(kWindowWidth, kWindowHeight);
     glutInitWindowPosition(0, 0);
     glutCreateWindow("prismadel-gl-tests");
     glutDisplayFunc(displayNothing);  // freeglut insists on one
-    glViewport(0, 0, 1024, 800);
-    gluOrtho2D(0, 1024, 0, 800);
+    glViewport(0, 0, kWindowWidth, kWindowHeight);
+    gluOrtho2D(0, kWindowWidth, 0, kWindowHeight);
 }
 
 int main(int argc, char** argv) {

@@ -1,6 +1,7 @@
 #include "tools/frame_picture.h"
 
 #include "app/window.h"
+#include "app/window_geometry.h"
 
 Rgb8 backgroundColour() {
     return colourToRgb8(kBackgroundColour[0], kBackgroundColour[1], kBackgroundColour[2]);

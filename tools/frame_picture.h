@@ -4,9 +4,6 @@
 #include "render/frame_plot.h"
 #include "tools/raster_image.h"
 
-inline constexpr int32_t kWindowWidth = 1024;
-inline constexpr int32_t kWindowHeight = 800;
-
 // The clear colour of every frame after the first.
 Rgb8 backgroundColour();
 

@@ -11,9 +11,11 @@
 #include <optional>
 #include <span>
 #include <sstream>
+#include <string>
 #include <utility>
 
 #include "app/settings.h"
+#include "app/window_geometry.h"
 #include "render/shader_kind.h"
 #include "scene/materials.h"
 
@@ -200,8 +202,10 @@ std::vector<std::pair<std::string, int>> numbered(int count, NameOf nameOf) {
     return names;
 }
 
-const char* const kDescription =
-    "Renders one Prismadel frame into a 1024 x 800 PNG through the window's own\n"
+const std::string kDescription =
+    "Renders one Prismadel frame into a " + std::to_string(kWindowWidth) + " x " +
+    std::to_string(kWindowHeight) +
+    " PNG through the window's own\n"
     "renderer. Without --window: the mesh layer only, with no window and no OpenGL.\n"
     "Every setting starts at the window's load value; the settings flags are applied\n"
     "first, then each --keys and --click in the order given, through the window's own\n"
@@ -295,8 +299,9 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
                options.inputs.push_back({InputKind::kClick, 0, xy[0], xy[1]});
            },
            "a left-button press at a window pixel, from the top left; repeatable")
-        ->transform(numberList("two numbers x,y", {{kPlainDigits, CLI::Range(0, 1023)},
-                                                   {kPlainDigits, CLI::Range(0, 799)}}))
+        ->transform(
+            numberList("two numbers x,y", {{kPlainDigits, CLI::Range(0, kWindowWidth - 1)},
+                                           {kPlainDigits, CLI::Range(0, kWindowHeight - 1)}}))
         ->type_name("X,Y")
         ->trigger_on_parse();
     const CLI::Option* output = app.add_option("-o", options.output, "the picture to write")

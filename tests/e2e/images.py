@@ -1,11 +1,12 @@
 """Pictures as the window test needs them: the window read back with xwd, the snapshot
-tool's PNG files and points files, and their comparison. Standard library only."""
+tool's PNG files (through Pillow, Debian's python3-pil) and points files, and their
+comparison."""
 
 import struct
-import zlib
 
-WIDTH = 1024
-HEIGHT = 800
+from PIL import Image
+
+from geometry import WINDOW_HEIGHT, WINDOW_WIDTH
 
 
 class Picture:
@@ -58,61 +59,13 @@ def parse_xwd(data):
     return Picture(width, height, rgb)
 
 
-def _paeth(a, b, c):
-    p = a + b - c
-    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-    if pa <= pb and pa <= pc:
-        return a
-    return b if pb <= pc else c
-
-
-def parse_png(data):
-    """An 8-bit RGB, non-interlaced PNG, as the snapshot tool writes it."""
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError("not a PNG file")
-    pos, chunks = 8, []
-    width = height = 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-        if kind == b"IHDR":
-            width, height, bit_depth, colour_type, _, _, interlace = struct.unpack(
-                ">IIBBBBB", body)
-            if (bit_depth, colour_type, interlace) != (8, 2, 0):
-                raise ValueError("only 8-bit RGB without interlacing is read")
-        elif kind == b"IDAT":
-            chunks.append(body)
-        elif kind == b"IEND":
-            break
-    raw = zlib.decompress(b"".join(chunks))
-    stride = 3 * width
-    rgb = bytearray(stride * height)
-    prev = bytearray(stride)
-    for row in range(height):
-        at = row * (stride + 1)
-        kind = raw[at]
-        line = bytearray(raw[at + 1:at + 1 + stride])
-        if kind == 1:
-            for i in range(3, stride):
-                line[i] = (line[i] + line[i - 3]) & 255
-        elif kind == 2:
-            line = bytearray((a + b) & 255 for a, b in zip(line, prev))
-        elif kind == 3:
-            for i in range(stride):
-                left = line[i - 3] if i >= 3 else 0
-                line[i] = (line[i] + ((left + prev[i]) >> 1)) & 255
-        elif kind == 4:
-            for i in range(stride):
-                if i >= 3:
-                    line[i] = (line[i] + _paeth(line[i - 3], prev[i], prev[i - 3])) & 255
-                else:
-                    line[i] = (line[i] + prev[i]) & 255
-        elif kind != 0:
-            raise ValueError(f"unknown PNG filter {kind}")
-        rgb[row * stride:(row + 1) * stride] = line
-        prev = line
-    return Picture(width, height, rgb)
+def read_png(path):
+    """An 8-bit RGB PNG, as the snapshot tool writes it."""
+    with Image.open(path) as image:
+        if image.format != "PNG" or image.mode != "RGB":
+            raise ValueError(f"{path}: a {image.format} picture in mode {image.mode}, not an "
+                             "8-bit RGB PNG")
+        return Picture(image.width, image.height, bytearray(image.tobytes()))
 
 
 def parse_points(text):
@@ -127,8 +80,8 @@ def parse_points(text):
             outlines.append([(v[0], v[1]), (v[2], v[3]), (v[4], v[5])])
             continue
         x, y = int(parts[0]), int(parts[1])
-        if 0 <= x < WIDTH and 0 <= y < HEIGHT:
-            covered.add((HEIGHT - 1 - y) * WIDTH + x)
+        if 0 <= x < WINDOW_WIDTH and 0 <= y < WINDOW_HEIGHT:
+            covered.add((WINDOW_HEIGHT - 1 - y) * WINDOW_WIDTH + x)
     return covered, outlines
 
 
@@ -147,7 +100,7 @@ def mismatches(window, expected, indices, tolerance=1):
 def distance_to_outline(index, outlines):
     """Distance in pixels from the centre of pixel index to the nearest outline edge, the
     edges running between the vertices' pixel centres."""
-    px, py = index % WIDTH, HEIGHT - 1 - index // WIDTH
+    px, py = index % WINDOW_WIDTH, WINDOW_HEIGHT - 1 - index // WINDOW_WIDTH
     best = float("inf")
     for tri in outlines:
         for k in range(3):

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The soak test: run under tests/with-xvfb, it starts prismadel-probe (the program built to
 report its frames with the heap in use, and its settings at exit), sends the window thousands
 of random key presses and left and right clicks with xdotool, and checks that frames keep
@@ -17,9 +17,9 @@ import tempfile
 import threading
 import time
 
+from geometry import SCREEN_OFFSET_X, SCREEN_OFFSET_Y, WINDOW_HEIGHT, WINDOW_WIDTH, light_xy
 from window_test import TestFailed, expect, find_window, xdotool
 
-WIDTH, HEIGHT = 1024, 800
 REPORT_EVERY = 10  # frames between the probe's reports
 BASELINE_FRAME = 100  # memory is reported after this many frames and at the end
 # Under glutBitmapCharacter the software driver (llvmpipe) takes a further 1 MiB block near
@@ -94,20 +94,20 @@ class Model:
 
     def click(self, button, x, y):
         if button == 1:
-            self.x, self.y = float(x - 312), float(600 - y)
+            self.x, self.y = map(float, light_xy((x, y)))
 
 
 def click_position(rng):
     """Anywhere in the window, with its edges and corners often."""
     kind = rng.random()
     if kind < 0.1:
-        return rng.choice([0, WIDTH - 1]), rng.choice([0, HEIGHT - 1])
+        return rng.choice([0, WINDOW_WIDTH - 1]), rng.choice([0, WINDOW_HEIGHT - 1])
     if kind < 0.35:
         side = rng.randrange(4)
         if side < 2:
-            return rng.randrange(WIDTH), (0, HEIGHT - 1)[side]
-        return (0, WIDTH - 1)[side - 2], rng.randrange(HEIGHT)
-    return rng.randrange(WIDTH), rng.randrange(HEIGHT)
+            return rng.randrange(WINDOW_WIDTH), (0, WINDOW_HEIGHT - 1)[side]
+        return (0, WINDOW_WIDTH - 1)[side - 2], rng.randrange(WINDOW_HEIGHT)
+    return rng.randrange(WINDOW_WIDTH), rng.randrange(WINDOW_HEIGHT)
 
 
 def make_batch(rng, window, model, count, tally):
@@ -238,7 +238,8 @@ def run(args, proc, watch, errors, started):
     model = Model()
     tally = {"keys": 0, "left clicks": 0, "right clicks": 0}
     # Keys go to the window under the pointer: there is no window manager to give focus.
-    xdotool("mousemove", "--window", window, "--sync", "512", "400")
+    xdotool("mousemove", "--window", window, "--sync", str(SCREEN_OFFSET_X),
+            str(SCREEN_OFFSET_Y))  # the window centre
     sent = 0
     while sent < args.events:
         count = min(BATCH, args.events - sent)

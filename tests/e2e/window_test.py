@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The real window, driven and read back as a person would: run under tests/with-xvfb, it
 starts the program, presses keys and clicks with xdotool, reads the window with xwd and
 compares what it shows with the snapshot tool's pictures of the same settings, and at the
@@ -14,16 +14,17 @@ import time
 from concurrent.futures import ProcessPoolExecutor
 
 import images
+from geometry import WINDOW_HEIGHT, WINDOW_WIDTH, light_xy
 
 TITLE = "Prismadel - Varnock 2009"
 BLACK = (0, 0, 0)
 BLUE = (99, 148, 235)  # 0.39, 0.58, 0.92 to the nearest of 255 steps
 GREEN = (0, 255, 0)
 STEP_TIMEOUT = 10.0  # seconds for one change to show; a frame takes well under one
-CLICK = (200, 650)  # window pixel; puts the light at x = 200 - 312, y = 600 - 650
+CLICK = (200, 650)  # window pixel, counted from the top left
 # Where the overlay's text may show: ten status lines at the top left, ten key lines at
 # the bottom left (rows from the top of the window).
-OVERLAY_BOXES = [(0, 0, 600, 180), (0, 585, 600, 800)]
+OVERLAY_BOXES = [(0, 0, 600, 180), (0, 585, 600, WINDOW_HEIGHT)]
 FIRST_LINE = (0, 0, 600, 25)  # the ambient line, baseline 20 rows below the top
 
 # The settings of every step, as snapshot tool arguments, in the order they are shown.
@@ -34,7 +35,7 @@ STATES.update({
     "material2": ["--material", "2"],
     "material3": ["--material", "3"],
     "outlines": ["--material", "3", "--wireframe"],
-    "light": ["--material", "3", "--light", f"{CLICK[0] - 312},{600 - CLICK[1]},1500"],
+    "light": ["--material", "3", "--light", "{},{},1500".format(*light_xy(CLICK))],
 })
 
 
@@ -54,16 +55,14 @@ class Expected:
 def render_window(snapshot, directory):
     png = os.path.join(directory, "window.png")
     subprocess.run([snapshot, "--window", *REPLAY, "-o", png], check=True)
-    with open(png, "rb") as f:
-        return images.parse_png(f.read())
+    return images.read_png(png)
 
 
 def render(snapshot, directory, name, args):
     png = os.path.join(directory, name + ".png")
     points = os.path.join(directory, name + ".txt")
     subprocess.run([snapshot, *args, "-o", png, "--points", points], check=True)
-    with open(png, "rb") as f:
-        picture = images.parse_png(f.read())
+    picture = images.read_png(png)
     with open(points) as f:
         covered, outlines = images.parse_points(f.read())
     return Expected(picture, sorted(covered), outlines)
@@ -85,7 +84,7 @@ def capture(window):
 
 
 def in_boxes(index, boxes):
-    column, row = index % images.WIDTH, index // images.WIDTH
+    column, row = index % WINDOW_WIDTH, index // WINDOW_WIDTH
     return any(l <= column < r and t <= row < b for l, t, r, b in boxes)
 
 
@@ -95,7 +94,7 @@ def background_faults(picture, expected, colour, text_boxes):
     rgb, covered = picture.rgb, expected.covered_set
     target = bytes(colour)
     faults = []
-    for i in range(images.WIDTH * images.HEIGHT):
+    for i in range(WINDOW_WIDTH * WINDOW_HEIGHT):
         if i in covered:
             continue
         value = bytes(rgb[3 * i:3 * i + 3])
@@ -119,7 +118,7 @@ def outlines_show(expected):
     """Mesh pixels as the snapshot has them, except along the lines, which may lie a pixel
     off OpenGL's; and near each green pixel of the snapshot a green one in the window."""
     def on_a_line(picture, i):
-        column, row = i % images.WIDTH, i // images.WIDTH
+        column, row = i % WINDOW_WIDTH, i // WINDOW_WIDTH
         green = GREEN in (picture.pixel(column, row), expected.picture.pixel(column, row))
         return green and images.distance_to_outline(i, expected.outlines) <= 2.0
 
@@ -128,7 +127,7 @@ def outlines_show(expected):
                if not on_a_line(picture, i)]
         if bad:
             return False, f"{len(bad)} mesh pixels differ: " + images.describe(picture, bad)
-        want = [i for i in range(images.WIDTH * images.HEIGHT)
+        want = [i for i in range(WINDOW_WIDTH * WINDOW_HEIGHT)
                 if expected.picture.rgb[3 * i:3 * i + 3] == bytes(GREEN)]
         missing = [i for i in want if not green_near(picture, i)]
         if not want or missing:
@@ -139,9 +138,9 @@ def outlines_show(expected):
 
 
 def green_near(picture, index):
-    column, row = index % images.WIDTH, index // images.WIDTH
-    for r in range(max(0, row - 1), min(images.HEIGHT, row + 2)):
-        for c in range(max(0, column - 1), min(images.WIDTH, column + 2)):
+    column, row = index % WINDOW_WIDTH, index // WINDOW_WIDTH
+    for r in range(max(0, row - 1), min(WINDOW_HEIGHT, row + 2)):
+        for c in range(max(0, column - 1), min(WINDOW_WIDTH, column + 2)):
             if picture.pixel(c, r) == GREEN:
                 return True
     return False
@@ -196,7 +195,7 @@ def expect(condition, message):
 def whole_window_is(picture):
     def check(window):
         rgb, want = window.rgb, picture.rgb
-        bad = [i for i in range(images.WIDTH * images.HEIGHT)
+        bad = [i for i in range(WINDOW_WIDTH * WINDOW_HEIGHT)
                if rgb[3 * i:3 * i + 3] != want[3 * i:3 * i + 3]]
         return not bad, f"{len(bad)} pixels differ: " + images.describe(window, bad)
     return check
@@ -215,10 +214,10 @@ def run(args, expected, proc):
     expect(xdotool("getwindowname", window).strip() == TITLE, "window title")
     geometry = subprocess.run(["xwininfo", "-id", window], check=True, capture_output=True,
                               text=True).stdout
-    expect("Width: 1024" in geometry and "Height: 800" in geometry,
+    expect(f"Width: {WINDOW_WIDTH}" in geometry and f"Height: {WINDOW_HEIGHT}" in geometry,
            f"window size: {geometry}")
     first = capture(window)
-    expect((first.width, first.height) == (1024, 800), "captured size")
+    expect((first.width, first.height) == (WINDOW_WIDTH, WINDOW_HEIGHT), "captured size")
     ok, detail = mesh_matches(expected["start"])(first)
     expect(ok, "first frame: " + detail)
     faults = background_faults(first, expected["start"], BLACK, [])
@@ -247,7 +246,7 @@ def run(args, expected, proc):
 
     xdotool("key", "F2")
     outlined = wait_for(window, "outlines", outlines_show(expected["outlines"]))
-    green = [i for i in range(images.WIDTH * images.HEIGHT)
+    green = [i for i in range(WINDOW_WIDTH * WINDOW_HEIGHT)
              if expected["outlines"].picture.rgb[3 * i:3 * i + 3] == bytes(GREEN)]
     exact = sum(1 for i in green if outlined.rgb[3 * i:3 * i + 3] == bytes(GREEN))
     xdotool("key", "F2")

@@ -21,6 +21,7 @@ from concurrent.futures import ProcessPoolExecutor
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import images  # noqa: E402
+from geometry import WINDOW_HEIGHT, WINDOW_WIDTH, light_xy  # noqa: E402
 import window_test  # noqa: E402  # the desktop window test: its steps and checks
 from window_test import BLACK, CLICK, SHADER_ORDER, TITLE, TestFailed, expect  # noqa: E402
 
@@ -39,7 +40,7 @@ STATES.update({f"shader{s}": ["--shader", str(s)] for s in SHADER_ORDER})
 STATES.update({
     "material2": ["--material", "2"],
     "outlines": ["--material", "2", "--wireframe"],
-    "light": ["--material", "2", "--light", f"{CLICK[0] - 312},{600 - CLICK[1]},1500"],
+    "light": ["--material", "2", "--light", "{},{},1500".format(*light_xy(CLICK))],
 })
 
 # The run: inputs (the WebDriver key, the replay tool's event) and frames (the picture the
@@ -251,9 +252,9 @@ def run(driver, url, expected, hud_frames):
             ActionChains(driver).send_keys(arg[0]).perform()
             continue
         if kind == "click":
-            # Offsets count from the canvas centre; the canvas is 1024 x 800 pixels.
+            # Offsets count from the canvas centre; the canvas is the window's size.
             ActionChains(driver).move_to_element_with_offset(
-                canvas, arg[0] - images.WIDTH // 2, arg[1] - images.HEIGHT // 2).click().perform()
+                canvas, arg[0] - WINDOW_WIDTH // 2, arg[1] - WINDOW_HEIGHT // 2).click().perform()
             continue
         what = f"frame {frame_number + 1} ({arg or 'overlay'})"
         result = step(driver, arg is not None)
@@ -262,18 +263,18 @@ def run(driver, url, expected, hud_frames):
         frame_number += 1
         if arg == "first":
             picture, want = result["picture"], expected["start"]
-            expect((picture.width, picture.height) == (1024, 800), f"canvas size {picture.width}"
-                   f" x {picture.height}")
+            expect((picture.width, picture.height) == (WINDOW_WIDTH, WINDOW_HEIGHT),
+                   f"canvas size {picture.width} x {picture.height}")
             ok, detail = window_test.mesh_matches(want)(picture)
             expect(ok, f"{what}: {detail}")
-            black = [i for i in range(images.WIDTH * images.HEIGHT)
+            black = [i for i in range(WINDOW_WIDTH * WINDOW_HEIGHT)
                      if i not in want.covered_set and picture.rgb[3 * i:3 * i + 3] != bytes(BLACK)]
             expect(not black, f"{what}: not black: " + images.describe(picture, black))
             note("first frame: black, mesh as the snapshot, overlay lines as built")
         elif arg == "start":
             # The whole canvas: the blue background too.
             bad = images.mismatches(result["picture"], expected["start"].picture,
-                                    range(images.WIDTH * images.HEIGHT))
+                                    range(WINDOW_WIDTH * WINDOW_HEIGHT))
             expect(not bad, f"{what}: {len(bad)} pixels differ by more than 1: "
                    + images.describe(result["picture"], bad))
             note("second frame: the whole canvas as the snapshot, blue background")

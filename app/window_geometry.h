@@ -1,0 +1,19 @@
+// The window's geometry in window pixels. The test scripts read these numbers from this
+// file (tests/e2e/geometry.py), so each stays one plain constant expression of literals
+// and the names above it.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int32_t kWindowWidth = 1024;
+inline constexpr int32_t kWindowHeight = 800;
+
+// The renderer's centred units have their origin at the window centre.
+inline constexpr int32_t kScreenOffsetX = kWindowWidth / 2;
+inline constexpr int32_t kScreenOffsetY = kWindowHeight / 2;
+
+// A left-button press at (x, y), counted from the top left, puts the light at
+// x - kClickOriginX, kClickOriginY - y: a press at the window centre puts it at the camera
+// target's x and y, as app/input.cpp asserts.
+inline constexpr int32_t kClickOriginX = 312;
+inline constexpr int32_t kClickOriginY = 600;
