@@ -1,7 +1,7 @@
 # make run: install what is missing, build, start the window.
 # make test: install what is missing, build with warnings as errors, build the page, run
 # every test, then all of them again under the sanitizers.
-# make gallery: build, then render the README's pictures into docs.
+# make gallery: build, then render the pictures of the README and the guide into docs.
 # make web: install what is missing, build the page into build/web.
 # make serve-web: build the page, serve it on 127.0.0.1 (port 8000 unless PORT says otherwise).
 .PHONY: run test build deps gallery web serve-web
@@ -27,7 +27,7 @@ test: deps web
 	ctest --preset asan --output-on-failure
 
 gallery: build
-	scripts/make-gallery build/release/prismadel-snapshot docs/gallery docs/window.png
+	scripts/make-gallery build/release/prismadel-snapshot docs/gallery docs/window.png docs/guide
 
 # Debian's emcc finds its JavaScript modules only through NODE_PATH (the presets set it).
 web: deps
