@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -37,6 +38,21 @@ std::string readAll(const fs::path& path) {
     return s.str();
 }
 
+// How the tool is started: through a wrapper command, if any, and with DISPLAY as the test
+// has it, or unset (""), or set to the display named.
+struct Launch {
+    std::vector<std::string> wrapper;
+    std::optional<std::string> display;
+};
+
+// An entry a case starts from in the test's directory: a file holding its own name, a
+// directory, or a link to target.
+struct Made {
+    enum Kind { kFile, kDirectory, kSymlink, kHardLink } kind;
+    std::string name;
+    std::string target = {};
+};
+
 // A fresh, empty directory per test, so that leftovers of any kind show.
 class SnapshotTool : public ::testing::Test {
   protected:
@@ -53,9 +69,9 @@ class SnapshotTool : public ::testing::Test {
         fs::remove_all(capture_);
     }
 
-    // withoutDisplay: as if no X display had been set.
-    ToolRun run(const std::vector<std::string>& args, bool withoutDisplay = false) {
-        std::vector<std::string> all = {PRISMADEL_SNAPSHOT_BINARY};
+    ToolRun run(const std::vector<std::string>& args, const Launch& launch = {}) {
+        std::vector<std::string> all = launch.wrapper;
+        all.push_back(PRISMADEL_SNAPSHOT_BINARY);
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : all) {
@@ -73,9 +89,13 @@ class SnapshotTool : public ::testing::Test {
         posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
         std::vector<char*> env;
         for (char** e = environ; *e != nullptr; ++e) {
-            if (!withoutDisplay || std::string_view(*e).rfind("DISPLAY=", 0) != 0) {
+            if (!launch.display || std::string_view(*e).rfind("DISPLAY=", 0) != 0) {
                 env.push_back(*e);
             }
+        }
+        std::string display = "DISPLAY=" + launch.display.value_or("");
+        if (launch.display && !launch.display->empty()) {
+            env.push_back(display.data());
         }
         env.push_back(nullptr);
         pid_t pid = 0;
@@ -94,6 +114,47 @@ class SnapshotTool : public ::testing::Test {
         return r;
     }
 
+    // Empties the directory and makes the entries in it.
+    void startFrom(const std::vector<Made>& made) {
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            fs::remove_all(e.path());
+        }
+        for (const Made& m : made) {
+            const fs::path path = dir_ / m.name;
+            switch (m.kind) {
+                case Made::kFile:
+                    std::ofstream(path) << m.name;
+                    break;
+                case Made::kDirectory:
+                    fs::create_directory(path);
+                    break;
+                case Made::kSymlink:
+                    fs::create_symlink(m.target, path);
+                    break;
+                case Made::kHardLink:
+                    fs::create_hard_link(dir_ / m.target, path);
+                    break;
+            }
+        }
+    }
+
+    // Every entry under the directory with what it holds: a link's target, a file's bytes.
+    std::vector<std::string> contents() const {
+        std::vector<std::string> found;
+        for (const auto& e : fs::recursive_directory_iterator(dir_)) {
+            const std::string name = fs::relative(e.path(), dir_).string();
+            if (e.is_symlink()) {
+                found.push_back(name + " -> " + fs::read_symlink(e.path()).string());
+            } else if (e.is_regular_file()) {
+                found.push_back(name + ": " + readAll(e.path()));
+            } else {
+                found.push_back(name + "/");
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir_)) {
@@ -107,10 +168,12 @@ class SnapshotTool : public ::testing::Test {
     fs::path capture_;  // the tool's stdout and stderr, outside dir_
 };
 
-TEST_F(SnapshotTool, BadInputNamesTheOptionAndLeavesNoFile) {
+TEST_F(SnapshotTool, BadInputNamesTheOptionAndTouchesNoFile) {
+    const std::string oneFile = "is not a file other than the -o picture";
     const struct {
         std::vector<std::string> args;
-        std::string message;  // must appear in the one-line error
+        std::string message;          // must appear in the one-line error
+        std::vector<Made> made = {};  // what the directory holds before and after
     } cases[] = {
         {{"--shader", "6", "-o", "a.png"},
          "--shader: Check 6 value in {Plain->0,Flat->1,Gouraud->2,Phong->3,Normal Map->4,Light "
@@ -127,20 +190,35 @@ TEST_F(SnapshotTool, BadInputNamesTheOptionAndLeavesNoFile) {
         {{"--light-intensity", "inf", "-o", "a.png"},
          "--light-intensity: inf is not a finite number"},
         {{"--light", "1e39,0,0", "-o", "a.png"}, "--light: 1e39 is not a finite number"},
-        // Short of numbers, --light takes the next argument as one.
-        {{"--light", "1,2", "-o", "a.png"}, "--light: -o is not a finite number"},
-        {{"--light", "1,,3", "-o", "a.png"}, "--light: -o is not a finite number"},
-        {{"-o", "a.png", "--light", "1,2"}, "--light: 3 required X,Y,Z:FINITE missing"},
-        {{"--light", "1,2,3,4", "-o", "a.png"}, "--light: At Most 3 required but received 4"},
+        // A list is one argument: the next one is never taken into it.
+        {{"--light", "1,2", "-o", "a.png"}, "--light: takes three numbers x,y,z, not \"1,2\""},
+        {{"--light", "1,,3", "-o", "a.png"}, "--light: takes three numbers x,y,z, not \"1,,3\""},
+        {{"--light", "1", "2", "3", "-o", "a.png"},
+         "--light: takes three numbers x,y,z, not \"1\""},
+        {{"-o", "a.png", "--light", "1,2"}, "--light: takes three numbers x,y,z"},
+        {{"--light", "1,2,3,4", "-o", "a.png"}, "--light: takes three numbers x,y,z, not \"1,2,"},
+        {{"-o", "a.png", "--light"}, "--light: 1 required X,Y,Z:FINITE missing"},
         {{"--wireframe=yes", "-o", "a.png"}, "wireframe was given a disallowed flag override"},
         {{"--window=no", "-o", "a.png"}, "window was given a disallowed flag override"},
         {{"-o", "a.jpg"}, "-o: a.jpg does not end in .png"},
         {{"-o", "dir.png/"}, "-o: dir.png/ does not end in .png"},
         {{"--shader", "1"}, "-o is required: FILE:ending in .png"},
-        {{"-o", "a.png", "--points", "a.png"},
-         "--points: \"a.png\" is not a file other than the -o picture"},
-        {{"--points", "a.png", "-o", "a.png"}, "--points: \"a.png\" is not a file other than"},
-        {{"-o", "a.png", "--points", ""}, "--points: \"\" is not a file other than"},
+        {{"-o", "a.png", "--points", "a.png"}, "--points: \"a.png\" " + oneFile},
+        {{"--points", "a.png", "-o", "a.png"}, "--points: \"a.png\" " + oneFile},
+        {{"-o", "a.png", "--points", ""}, "--points: \"\" " + oneFile},
+        // One file under two names, whether it exists or not.
+        {{"-o", "o.png", "--points", "./o.png"}, oneFile},
+        {{"-o", "o.png", "--points", (dir_ / "o.png").string()}, oneFile},
+        {{"-o", "o.png", "--points", "sub/../o.png"}, oneFile, {{Made::kDirectory, "sub"}}},
+        {{"-o", "o.png", "--points", "here/o.png"}, oneFile, {{Made::kSymlink, "here", "."}}},
+        {{"-o", "o.png", "--points", "p.txt"}, oneFile, {{Made::kSymlink, "p.txt", "o.png"}}},
+        {{"-o", "o.png", "--points", "./o.png"}, oneFile, {{Made::kFile, "o.png"}}},
+        {{"-o", "l.png", "--points", "o.txt"},
+         oneFile,
+         {{Made::kFile, "o.txt"}, {Made::kSymlink, "l.png", "o.txt"}}},
+        {{"-o", "o.png", "--points", "h.txt"},
+         oneFile,
+         {{Made::kFile, "o.png"}, {Made::kHardLink, "h.txt", "o.png"}}},
         {{"-o", "a.png", "--bogus"},
          "The following argument was not expected: --bogus; --help lists the options"},
         {{"-o", "a.png", "stray"}, "not expected: stray; --help lists the options"},
@@ -160,22 +238,25 @@ TEST_F(SnapshotTool, BadInputNamesTheOptionAndLeavesNoFile) {
         {{"--click", "-1,0", "-o", "a.png"}, "--click: -1 is not a whole number in plain digits"},
         {{"--click", "+1,0", "-o", "a.png"}, "--click: +1 is not a whole number in plain digits"},
         {{"--click", "0x1,0", "-o", "a.png"}, "--click: 0x1 is not a whole number"},
-        {{"--click", "1,2,3", "-o", "a.png"}, "--click: At Most 2 required but received 3"},
+        {{"--click", "1,2,3", "-o", "a.png"}, "--click: takes two numbers x,y, not \"1,2,3\""},
         {{"--click", "1.5,2", "-o", "a.png"}, "--click: 1.5 is not a whole number"},
-        {{"--click", "12", "-o", "a.png"}, "--click: -o is not a whole number"},
+        {{"--click", "12", "-o", "a.png"}, "--click: takes two numbers x,y, not \"12\""},
+        {{"--click", "1", "2", "-o", "a.png"}, "--click: takes two numbers x,y, not \"1\""},
     };
     for (const auto& c : cases) {
         std::string joined;
         for (const std::string& a : c.args) {
             joined += " '" + a + "'";
         }
+        startFrom(c.made);
+        const std::vector<std::string> before = contents();
         const ToolRun r = run(c.args);
         EXPECT_EQ(r.status, 2) << joined;
         EXPECT_TRUE(r.out.empty()) << joined;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << joined << "\n  said: " << r.err;
         EXPECT_EQ(r.err.rfind("prismadel-snapshot: ", 0), 0u) << joined;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << joined << ": not one line";
-        EXPECT_TRUE(entries().empty()) << joined;
+        EXPECT_EQ(contents(), before) << joined;
     }
 }
 
@@ -250,13 +331,26 @@ TEST_F(SnapshotTool, HelpListsEveryOptionAndWhatItTakes) {
     }
 }
 
-TEST_F(SnapshotTool, WindowWithoutADisplaySaysSoAndLeavesNoFile) {
-    const ToolRun r = run({"--window", "-o", "a.png"}, true);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err,
-              "prismadel-snapshot: --window draws on an X display, and there is none: DISPLAY is "
-              "not set\n");
-    EXPECT_TRUE(entries().empty());
+TEST_F(SnapshotTool, WindowWithoutAUsableDisplaySaysWhyAndLeavesNoFile) {
+    const struct {
+        Launch launch;
+        std::string message;  // must appear in the one-line error
+    } cases[] = {
+        {{{}, ""}, "prismadel-snapshot: --window draws on an X display: DISPLAY is not set\n"},
+        {{{}, ":59535"},
+         "prismadel-snapshot: --window draws on an X display: \":59535\" cannot be used: failed "
+         "to open display ':59535'\n"},
+        // The server answers, but the toolkit finds no OpenGL there.
+        {{{PRISMADEL_WITH_XVFB, "-extension", "GLX", "--"}, std::nullopt},
+         "\" cannot be used: OpenGL GLX extension not supported by display ':"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = run({"--window", "-o", "a.png"}, c.launch);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err << ": not one line";
+        EXPECT_TRUE(entries().empty()) << c.message;
+    }
 }
 
 // Inputs replayed through the window's handlers give the very frame that the settings they

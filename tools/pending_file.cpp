@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -63,10 +64,9 @@ std::string reason(const std::string& path) {
 
 bool openPendingFile(const std::string& target, PendingFile& pending, std::string& error) {
     // Same directory, so the rename stays within one file system and is atomic.
-    const size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temp = dir + "." + base + ".XXXXXX";
+    std::filesystem::path beside(target);
+    beside.replace_filename(std::string(1, '.').append(beside.filename()).append(".XXXXXX"));
+    std::string temp = beside.string();
     if (temp.size() >= kMaxPath) {
         error = "cannot write " + target + ": the name is too long";
         return false;

@@ -1,6 +1,7 @@
 // prismadel-snapshot: one frame as a PNG, the mesh layer without OpenGL or, with --window,
 // the whole window.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/quit_request.h"
@@ -36,6 +37,10 @@ int fail(const std::string& message, int status) {
     return status;
 }
 
+[[noreturn]] void noUsableDisplay(const std::string& reason) {
+    std::exit(fail("--window draws on an X display: " + reason, kBadArguments));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,8 +56,8 @@ int main(int argc, char** argv) {
             break;
     }
 
-    if (options.window && !displayAvailable(error)) {
-        return fail("--window draws on an X display, and there is none: " + error, kBadArguments);
+    if (options.window && !displayNamed(error)) {
+        noUsableDisplay(error);
     }
 
     applyOptions(options);
@@ -66,7 +71,8 @@ int main(int argc, char** argv) {
     computeMeshNormals();
     FramePlot frame;
     computeFrame(frame);
-    const RgbImage picture = options.window ? drawWindowPicture(argv[0]) : paintFrame(frame);
+    const RgbImage picture =
+        options.window ? drawWindowPicture(argv[0], noUsableDisplay) : paintFrame(frame);
 
     // Both files are complete under their temporary names before either is renamed.
     PendingFile png;

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -18,6 +19,8 @@
 #include "tools/key_names.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string kKeyWords =
     "blank-separated: a printable character (case kept), or SPACE, TAB, ESC, F1..F12, UP, "
@@ -63,14 +66,91 @@ const CLI::Validator kPlainDigits(
     },
     "");
 
+// A name with more before it than the ending: ".png" alone is a hidden file with none.
 const CLI::Validator kPngName(
     [](std::string& path) {
-        const std::string base = path.substr(path.rfind('/') + 1);
-        return base.size() > 4 && strcasecmp(base.c_str() + base.size() - 4, ".png") == 0
+        return strcasecmp(fs::path(path).extension().c_str(), ".png") == 0
                    ? std::string()
                    : path + " does not end in .png";
     },
     "ending in .png");
+
+// The comma-separated pieces of one argument, empty ones dropped as CLI11's delimiter does.
+std::vector<std::string> pieces(const std::string& text) {
+    std::vector<std::string> found = CLI::detail::split(text, ',');
+    std::erase(found, std::string());
+    return found;
+}
+
+// A list of numbers in one argument, piece i passing each of checks[i] in turn. CLI11's
+// own delimiter would take a short list's missing numbers from the arguments after it.
+CLI::Validator numberList(const std::string& takes,
+                          const std::vector<std::vector<CLI::Validator>>& checks) {
+    std::vector<std::string> described;
+    for (const std::vector<CLI::Validator>& piece : checks) {
+        for (const CLI::Validator& check : piece) {
+            const std::string d = check.get_description();
+            if (!d.empty() && std::find(described.begin(), described.end(), d) == described.end()) {
+                described.push_back(d);
+            }
+        }
+    }
+    return CLI::Validator(
+        [takes, checks](std::string& text) {
+            std::vector<std::string> found = pieces(text);
+            if (found.size() != checks.size()) {
+                return "takes " + takes + ", not \"" + text + "\"";
+            }
+            for (size_t i = 0; i < found.size(); ++i) {
+                for (const CLI::Validator& check : checks[i]) {
+                    if (const std::string fault = check(found[i]); !fault.empty()) {
+                        return fault;
+                    }
+                }
+            }
+            text = CLI::detail::join(found);
+            return std::string();
+        },
+        CLI::detail::join(described, ":"));
+}
+
+// The numbers of a list numberList has passed.
+template <typename T, size_t N>
+std::array<T, N> numbers(const std::string& text) {
+    const std::vector<std::string> found = pieces(text);
+    std::array<T, N> values{};
+    for (size_t i = 0; i < N; ++i) {
+        CLI::detail::lexical_cast(found[i], values[i]);
+    }
+    return values;
+}
+
+// Where a name leads: symlinks followed, even one whose target does not exist yet, and the
+// rest made absolute and normalised.
+fs::path resolved(fs::path path) {
+    constexpr int kMaxSymlinks = 40;  // as Linux follows
+    std::error_code error;
+    for (int i = 0; i < kMaxSymlinks && fs::is_symlink(path, error); ++i) {
+        const fs::path target = fs::read_symlink(path, error);
+        if (error) {
+            break;
+        }
+        path = path.parent_path() / target;
+    }
+    path = fs::absolute(path, error);
+    const fs::path canonical = fs::weakly_canonical(path, error);
+    return error ? path.lexically_normal() : canonical;
+}
+
+// One file under two names: the same file where both exist (hard links included), else
+// the same place once the names are resolved.
+bool sameFile(const fs::path& a, const fs::path& b) {
+    std::error_code error;
+    if (fs::exists(a, error) && fs::exists(b, error)) {
+        return fs::equivalent(a, b, error);
+    }
+    return resolved(a) == resolved(b);
+}
 
 // Each name with its number, for CLI::CheckedTransformer, which then takes either.
 template <typename NameOf>
@@ -106,7 +186,7 @@ const char* const kFooter =
     "are written under a temporary name and renamed into place when complete.\n"
     "\n"
     "Exit status: 0 written, 1 a file could not be written, 2 bad arguments or, with\n"
-    "--window, no display.";
+    "--window, no display that freeglut can draw on.";
 
 }  // namespace
 
@@ -147,10 +227,13 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
     app.add_option("--light-intensity", options.lightIntensity, "point-light intensity")
         ->check(kFinite)
         ->trigger_on_parse();
-    app.add_option("--light", options.light, "light position")
-        ->delimiter(',')
-        ->check(kFinite)
+    app.add_option_function<std::string>(
+           "--light",
+           [&options](const std::string& xyz) { options.light = numbers<float, 3>(xyz); },
+           "light position")
+        ->transform(numberList("three numbers x,y,z", {{kFinite}, {kFinite}, {kFinite}}))
         ->type_name("X,Y,Z")
+        ->default_str(CLI::detail::to_string(options.light))
         ->trigger_on_parse();
     app.add_flag("--wireframe", options.wireframe, "also draw the green triangle outlines")
         ->disable_flag_override();
@@ -169,16 +252,16 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
         ->check(kKeyNames)
         ->type_name("KEYS")
         ->trigger_on_parse();
-    app.add_option_function<std::array<int, 2>>(
+    app.add_option_function<std::string>(
            "--click",
-           [&options](const std::array<int, 2>& xy) {
+           [&options](const std::string& text) {
+               const std::array<int, 2> xy = numbers<int, 2>(text);
                options.inputs.push_back({InputKind::kClick, 0, xy[0], xy[1]});
            },
            "a left-button press at a window pixel, from the top left; repeatable")
-        ->delimiter(',')
-        ->transform(kPlainDigits)
-        ->check(CLI::Range(0, kWindowWidth - 1).application_index(0))
-        ->check(CLI::Range(0, kWindowHeight - 1).application_index(1))
+        ->transform(
+            numberList("two numbers x,y", {{kPlainDigits, CLI::Range(0, kWindowWidth - 1)},
+                                           {kPlainDigits, CLI::Range(0, kWindowHeight - 1)}}))
         ->type_name("X,Y")
         ->trigger_on_parse();
     const CLI::Option* output = app.add_option("-o", options.output, "the picture to write")
@@ -190,7 +273,7 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
     app.add_option("--points", options.points, "also write what the frame plots")
         ->check(
             [&options](const std::string& path) {
-                return path.empty() || path == options.output
+                return path.empty() || sameFile(path, options.output)
                            ? "\"" + path + "\" is not a file other than the -o picture"
                            : std::string();
             },

@@ -1,8 +1,9 @@
 #include "tools/window_picture.h"
 
 #include <GL/freeglut.h>
-#include <X11/Xlib.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/window.h"
@@ -10,22 +11,33 @@
 
 static_assert(sizeof(Rgb8) == 3, "glReadPixels writes the rows straight into the picture");
 
-bool displayAvailable(std::string& reason) {
+namespace {
+
+DisplayFault s_fault = nullptr;
+
+// freeglut's fatal errors, which would otherwise end the process with status 1.
+void toolkitFailed(const char* format, va_list arguments) {
+    char words[512];
+    std::vsnprintf(words, sizeof words, format, arguments);
+    const char* name = std::getenv("DISPLAY");
+    s_fault(std::string(1, '"').append(name == nullptr ? "" : name) +
+            "\" cannot be used: " + words);
+}
+
+}  // namespace
+
+bool displayNamed(std::string& reason) {
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0') {
         reason = "DISPLAY is not set";
         return false;
     }
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        reason = "cannot open the display \"" + std::string(name) + "\"";
-        return false;
-    }
-    XCloseDisplay(display);
     return true;
 }
 
-RgbImage drawWindowPicture(const char* programName) {
+RgbImage drawWindowPicture(const char* programName, DisplayFault fault) {
+    s_fault = fault;
+    glutInitErrorFunc(toolkitFailed);
     // The toolkit sees no option of the tool's.
     int argc = 1;
     char* argv[] = {const_cast<char*>(programName), nullptr};

@@ -6,11 +6,14 @@
 
 #include "tools/raster_image.h"
 
-// Whether the X display named by DISPLAY can be opened; if not, reason says why. Asked
-// first, because the toolkit ends the process when it cannot open one.
-bool displayAvailable(std::string& reason);
+// Told why the window cannot be drawn; must not return, as the toolkit cannot go on.
+using DisplayFault = void (*)(const std::string& reason);
+
+// Whether DISPLAY names an X display; if not, reason says so.
+bool displayNamed(std::string& reason);
 
 // Opens the program's window and draws two frames into it: what it shows from the second
 // frame on, when the clear colour is the blue and the overlay names the shader of the
-// frame before, which drew with the same settings.
-RgbImage drawWindowPicture(const char* programName);
+// frame before, which drew with the same settings. If the toolkit cannot use the display,
+// fault hears why, the display named.
+RgbImage drawWindowPicture(const char* programName, DisplayFault fault);
