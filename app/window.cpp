@@ -25,6 +25,10 @@ void createWindow(int& argc, char** argv) {
     glutInitWindowSize(kWindowWidth, kWindowHeight);
     glutInitWindowPosition(50, 50);
     glutCreateWindow(kWindowTitle);
+    initDrawingState();
+}
+
+void initDrawingState() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the first frame only
     glShadeModel(GL_SMOOTH);
     gluOrtho2D(0, kWindowWidth, 0,

@@ -11,6 +11,10 @@ inline constexpr float kBackgroundColour[3] = {0.39f, 0.58f, 0.92f};
 // (app/window_geometry.h); registers no callback.
 void createWindow(int& argc, char** argv);
 
+// The drawing state the window starts with: the first frame's black clear colour, the
+// shade model and the drawing space on the model-view matrix.
+void initDrawingState();
+
 // Creates the window, registers the callbacks and runs the main loop; returns only
 // after a quit request.
 void initWindow(int argc, char** argv);

@@ -9,26 +9,7 @@ namespace {
 
 constexpr float kLineX = 10.0f;
 
-struct HelpLine {
-    float y;
-    const char* text;
-};
-
-// The blanks before each "=" are part of the text.
-constexpr HelpLine kHelpLines[] = {
-    {200.0f, "A          = Increase Ambient Light Intensity: "},
-    {180.0f, "Z          = Decrease Ambient Light Intensity: "},
-    {160.0f, "O          = Increase Point Light Intensity: "},
-    {140.0f, "L          = Decrease Point Light Intensity: "},
-    {120.0f, "W          = Move Light Forwards: "},
-    {100.0f, "S           = Move Light Backwards: "},
-    {80.0f, "SPACE  = Toggle Active Shader: "},
-    {60.0f, "TAB       = Toggle Active Material: "},
-    {40.0f, "MOUSE  = Move Light Around X-Y Plane: "},
-    {20.0f, "F2         = Toggle Wireframe: "},
-};
-
-static_assert(10 + std::size(kHelpLines) == kHudLineCount);
+static_assert(10 + kKeyHelpCount == kHudLineCount);
 
 void putTriple(std::ostringstream& out, const float (&rgb)[3]) {
     out << rgb[0] << ", " << rgb[1] << ", " << rgb[2] << ")";
@@ -41,6 +22,19 @@ void takeLine(std::ostringstream& out, float y, HudLines& lines, int& next) {
 }
 
 }  // namespace
+
+const std::array<KeyHelp, kKeyHelpCount> kKeyHelp = {{
+    {200.0f, "A", 10, "Increase Ambient Light Intensity"},
+    {180.0f, "Z", 10, "Decrease Ambient Light Intensity"},
+    {160.0f, "O", 10, "Increase Point Light Intensity"},
+    {140.0f, "L", 10, "Decrease Point Light Intensity"},
+    {120.0f, "W", 10, "Move Light Forwards"},
+    {100.0f, "S", 11, "Move Light Backwards"},
+    {80.0f, "SPACE", 2, "Toggle Active Shader"},
+    {60.0f, "TAB", 7, "Toggle Active Material"},
+    {40.0f, "MOUSE", 2, "Move Light Around X-Y Plane"},
+    {20.0f, "F2", 9, "Toggle Wireframe"},
+}};
 
 HudLines buildHudLines() {
     HudLines lines;
@@ -80,8 +74,8 @@ HudLines buildHudLines() {
     out << "Pixel shader: " << s.shaderName;
     takeLine(out, 630.0f, lines, next);
 
-    for (const HelpLine& help : kHelpLines) {
-        out << help.text;
+    for (const KeyHelp& help : kKeyHelp) {
+        out << help.key << std::string(help.blanks, ' ') << "= " << help.action << ": ";
         takeLine(out, help.y, lines, next);
     }
     return lines;

@@ -13,6 +13,20 @@ struct HudLine {
 
 inline constexpr int kHudLineCount = 20;
 
+// One key-help line: the name of the key, the blanks that line its "=" up with the other
+// lines' in the overlay's font, and what the key does.
+struct KeyHelp {
+    float y;
+    const char* key;
+    int blanks;
+    const char* action;
+};
+
+inline constexpr int kKeyHelpCount = 10;
+
+// The last ten lines of the overlay, each "KEY", blanks, "= ", the action and ": ".
+extern const std::array<KeyHelp, kKeyHelpCount> kKeyHelp;
+
 using HudLines = std::array<HudLine, kHudLineCount>;
 
 // Ten status lines at the top, then ten key-help lines at the bottom. Every value is read

@@ -1,6 +1,6 @@
 #include "tools/input_replay.h"
 
-#include <GL/freeglut.h>
+#include <GL/glut.h>
 
 #include "app/input.h"
 #include "app/quit_request.h"

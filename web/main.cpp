@@ -1,26 +1,22 @@
-// The page's entry: the desktop start-up, with the page's title and the browser's pixel
-// grid set up before the main loop starts.
-#include <GL/gl.h>
+// The page's entry: the desktop start-up, with the page's title, the browser's touch
+// handling, its pixel grid, the watch on the drawing context and the key buttons set up
+// before the main loop starts.
 #include <emscripten.h>
 
 #include "app/window.h"
 #include "scene/mesh.h"
-
-namespace {
-
-// WebGL lights the pixel below and left of an integer vertex, where Mesa lights the pixel
-// above and right of it; moving every vertex to a pixel centre makes both agree.
-void alignVerticesWithPixelCentres() {
-    glTranslatef(0.5f, 0.5f, 0.0f);
-}
-
-}  // namespace
+#include "web/drawing_context.h"
+#include "web/key_buttons.h"
+#include "web/page.h"
 
 int main(int argc, char** argv) {
     computeMeshNormals();
     createWindow(argc, argv);
     emscripten_set_window_title(kWindowTitle);
-    alignVerticesWithPixelCentres();
+    prismadel_leaveTouchesToTheBrowser();
+    alignWithBrowserPixels();
+    watchDrawingContext();
+    addKeyButtons();
     runMainLoop();
     return 0;
 }

@@ -7,6 +7,25 @@ extern "C" {
 // space, origin bottom left.
 void prismadel_showHudLine(int index, const char* text, float x, float y);
 
-// Shows that the program has stopped and how to start it again.
+// Shows that the program has stopped and how to start it again, and disables the buttons.
 void prismadel_showStopped();
+
+// Adds button index to the row under the canvas: data-key name, label what the key does.
+// A press calls prismadel_pressKeyButton(index) (web/key_buttons.h).
+void prismadel_addKeyButton(int index, const char* name, const char* label);
+
+// Takes the toolkit's touch handling off: a tap reaches the window's mouse callback as the
+// browser's own mouse events.
+void prismadel_leaveTouchesToTheBrowser();
+
+// Shows or hides the notice that the browser has taken the drawing context away.
+void prismadel_showContextLost(bool shown);
+
+// Calls lost when the browser takes the canvas's drawing context away, having told it that
+// the page can take the context back, and restored when it gives it back.
+void prismadel_watchContext(void (*lost)(), void (*restored)());
+
+// Makes the module's WebGL context anew in the canvas's context, given back after a loss,
+// as the window's creation made it first.
+void prismadel_renewContext();
 }

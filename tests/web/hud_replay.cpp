@@ -3,15 +3,17 @@
 // lines as drawHud builds them and then computes the mesh, which records the shader name
 // that the next frame shows.
 //   prismadel-hud-replay EVENT...  with EVENT one of
-//     frame | key:CODE | special:CODE | click:X,Y  (a left-button press)
+//     frame | key:NAME (a key named as --keys names it) | click:X,Y (a left-button press)
 // Prints per frame a line "frame N", then one line "X Y TEXT" per overlay line.
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "overlay/hud_lines.h"
 #include "render/frame_plot.h"
 #include "scene/mesh.h"
 #include "tools/input_replay.h"
+#include "tools/key_names.h"
 
 namespace {
 
@@ -24,16 +26,15 @@ void printFrame(int number) {
 
 // An input event; false when the text is none.
 bool parseInput(const char* event, ReplayInput& in) {
+    if (std::strncmp(event, "key:", 4) == 0) {
+        const std::optional<ReplayInput> key = keyNamed(event + 4);
+        if (key) {
+            in = *key;
+        }
+        return key.has_value();
+    }
     char end = 0;
-    in = {InputKind::kKey, 0, 0, 0};
-    if (std::sscanf(event, "key:%d%c", &in.code, &end) == 1) {
-        return in.code >= 0 && in.code <= 255;
-    }
-    in.kind = InputKind::kSpecialKey;
-    if (std::sscanf(event, "special:%d%c", &in.code, &end) == 1) {
-        return true;
-    }
-    in.kind = InputKind::kClick;
+    in = {InputKind::kClick, 0, 0, 0};
     return std::sscanf(event, "click:%d,%d%c", &in.x, &in.y, &end) == 2;
 }
 

@@ -1,0 +1,11 @@
+// The names that stand for keys in a replay, as --keys and the page's buttons give them.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "tools/input_replay.h"
+
+// The key a word names: a printable character (not the blank) stands for itself, case kept;
+// the names of the other keys (SPACE, ESC, F2, PAGEUP, ...) match in any case.
+std::optional<ReplayInput> keyNamed(const std::string& word);

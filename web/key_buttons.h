@@ -1,0 +1,9 @@
+// The row of buttons under the canvas, one per key binding, for screens without those
+// keys: a press goes to the window's own input handlers, as the key's would.
+#pragma once
+
+// Puts the buttons on the page in the order of the overlay's key help, Escape last.
+void addKeyButtons();
+
+// The page's call when button index is pressed.
+extern "C" void prismadel_pressKeyButton(int index);
