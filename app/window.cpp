@@ -31,8 +31,8 @@ void createWindow(int& argc, char** argv) {
 void initDrawingState() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the first frame only
     glShadeModel(GL_SMOOTH);
-    gluOrtho2D(0, kWindowWidth, 0,
-               kWindowHeight);  // lands on the model-view matrix; projection stays identity
+    // Lands on the model-view matrix; the projection stays the identity.
+    gluOrtho2D(0, kWindowWidth, 0, kWindowHeight);
 }
 
 void initWindow(int argc, char** argv) {

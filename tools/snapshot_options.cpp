@@ -12,11 +12,11 @@
 #include <string>
 #include <utility>
 
+#include "app/key_names.h"
 #include "app/settings.h"
 #include "app/window_geometry.h"
 #include "render/shader_kind.h"
 #include "scene/materials.h"
-#include "tools/key_names.h"
 
 namespace {
 

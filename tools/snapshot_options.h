@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/input_replay.h"
+#include "app/input_replay.h"
 
 struct SnapshotOptions {
     int32_t shader;

@@ -5,9 +5,9 @@
 #include <array>
 #include <optional>
 
+#include "app/input_replay.h"
+#include "app/key_names.h"
 #include "overlay/hud_lines.h"
-#include "tools/input_replay.h"
-#include "tools/key_names.h"
 #include "web/page.h"
 
 namespace {

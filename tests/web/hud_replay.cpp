@@ -9,11 +9,11 @@
 #include <cstring>
 #include <optional>
 
+#include "app/input_replay.h"
+#include "app/key_names.h"
 #include "overlay/hud_lines.h"
 #include "render/frame_plot.h"
 #include "scene/mesh.h"
-#include "tools/input_replay.h"
-#include "tools/key_names.h"
 
 namespace {
 

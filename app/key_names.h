@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/input_replay.h"
+#include "app/input_replay.h"
 
 // The key a word names: a printable character (not the blank) stands for itself, case kept;
 // the names of the other keys (SPACE, ESC, F2, PAGEUP, ...) match in any case.

@@ -1,4 +1,4 @@
-#include "tools/key_names.h"
+#include "app/key_names.h"
 
 #include <GL/glut.h>
 #include <strings.h>

@@ -1,4 +1,4 @@
-#include "tools/input_replay.h"
+#include "app/input_replay.h"
 
 #include <GL/glut.h>
 
