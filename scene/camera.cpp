@@ -7,10 +7,6 @@ namespace {
 // The camera is set up during static initialisation, before main runs.
 [[maybe_unused]] const bool kCameraInitialised = (initCamera(), true);
 
-Vec4 difference(const Vec4& a, const Vec4& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z, 1.0f};
-}
-
 }  // namespace
 
 Mat4 buildViewMatrix(Vec4 eye, Vec4 target, Vec4 up) {

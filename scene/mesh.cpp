@@ -25,8 +25,8 @@ constinit Vec4 g_vertexNormals[kVertexCount] = {
 };
 
 Vec4 faceNormal(const Vec4& p0, const Vec4& p1, const Vec4& p2) {
-    const Vec4 e1 = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z, 1.0f};
-    const Vec4 e2 = {p2.x - p1.x, p2.y - p1.y, p2.z - p1.z, 1.0f};  // starts at p1, not p0
+    const Vec4 e1 = difference(p1, p0);
+    const Vec4 e2 = difference(p2, p1);  // starts at p1, not p0
     Vec4 n = cross3(e1, e2);
     normalize(n);
     return n;

@@ -42,6 +42,11 @@ inline void multiplyMatrices(const Mat4& left, const Mat4& right, Mat4& result) 
     }
 }
 
+// a - b on x, y and z, with w = 1 as every stored vector carries.
+inline Vec4 difference(const Vec4& a, const Vec4& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z, 1.0f};
+}
+
 inline float dot3(const Vec4& a, const Vec4& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
