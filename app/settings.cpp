@@ -3,10 +3,12 @@
 #include "render/shader_kind.h"
 
 constinit SceneSettings g_settings = {
-    1,  // "Brass"
-    0.2f,
-    kPhongShader,
-    kShaderNames[kPhongShader],
-    false,
-    {{500.0f, 300.0f, 1500.0f, 1.0f}, 0.7f, {255.0f, 255.0f, 255.0f}},
+    .materialIndex = 1,  // "Brass"
+    .ambientIntensity = 0.2f,
+    .activeShader = kPhongShader,
+    .shaderName = kShaderNames[kPhongShader],
+    .wireframe = false,
+    .light = {.position = {500.0f, 300.0f, 1500.0f, 1.0f},
+              .intensity = 0.7f,
+              .colour = {255.0f, 255.0f, 255.0f}},
 };
