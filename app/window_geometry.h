@@ -14,6 +14,6 @@ inline constexpr int32_t kScreenOffsetY = kWindowHeight / 2;
 
 // A left-button press at (x, y), counted from the top left, puts the light at
 // x - kClickOriginX, kClickOriginY - y: a press at the window centre puts it at the camera
-// target's x and y, as app/input.cpp asserts.
+// target's x and y, as app/input_gl.cpp asserts.
 inline constexpr int32_t kClickOriginX = 312;
 inline constexpr int32_t kClickOriginY = 600;
