@@ -1,10 +1,7 @@
 // Window and toolkit set-up and the per-frame callbacks.
 #pragma once
 
-inline constexpr char kWindowTitle[] = "Prismadel - Varnock 2009";
-
-// The clear colour of every frame after the first, which is black.
-inline constexpr float kBackgroundColour[3] = {0.39f, 0.58f, 0.92f};
+#include "app/window_appearance.h"
 
 // Initialises the toolkit with the command line and creates the window with its clear
 // colour, shade model and a drawing space of one unit per pixel of its size

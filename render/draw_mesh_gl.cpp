@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "app/window_appearance.h"
+
 namespace {
 
 // Kept across frames so that its storage is reused: after the first frame, drawing

@@ -43,8 +43,6 @@ struct TriangleOutline {
     int32_t y[3];
 };
 
-inline constexpr float kOutlineColour[3] = {0.0f, 1.0f, 0.0f};  // green
-
 // The whole mesh layer of one frame. Triangle t plotted points[triangleBegin(t)] up to
 // points[triangleEnd[t]], in plotting order; when outlined[t] its outline follows it.
 // The vector keeps its capacity, so drawing frame after frame allocates nothing.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window_appearance.h"
 #include "gl_test_window.h"
 
 namespace {
@@ -82,7 +83,7 @@ TEST_P(DrawTextGl, NullAndEmptyTextTouchNoState) {
 
 TEST_P(DrawTextGl, DrawsBlackGlyphsOnTheBackground) {
     setBlend(GetParam());
-    glClearColor(0.39f, 0.58f, 0.92f, 1.0f);
+    glClearColor(kBackgroundColour[0], kBackgroundColour[1], kBackgroundColour[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glColor3f(1.0f, 0.0f, 0.0f);
     drawText("HUD", 10.0f, 20.0f);

@@ -1,6 +1,6 @@
 #include "tools/frame_picture.h"
 
-#include "app/window.h"
+#include "app/window_appearance.h"
 #include "app/window_geometry.h"
 
 Rgb8 backgroundColour() {

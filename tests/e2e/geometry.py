@@ -1,14 +1,20 @@
-"""The window's geometry as the test scripts need it, read from the program's own header,
-app/window_geometry.h, so the numbers have one home."""
+"""The window's geometry, title and colours as the test scripts need them, read from the
+program's own headers, app/window_geometry.h and app/window_appearance.h, so that each
+number has one home."""
 
 import ast
 import operator
 import pathlib
 import re
 
-HEADER = pathlib.Path(__file__).resolve().parents[2] / "app" / "window_geometry.h"
+APP = pathlib.Path(__file__).resolve().parents[2] / "app"
+GEOMETRY_HEADER = APP / "window_geometry.h"
+APPEARANCE_HEADER = APP / "window_appearance.h"
 
-_DEFINITION = re.compile(r"^inline constexpr int32_t (k\w+) = ([^;]+);", re.MULTILINE)
+_INTEGER = re.compile(r"^inline constexpr int32_t (k\w+) = ([^;]+);", re.MULTILINE)
+_TEXT = re.compile(r'^inline constexpr char (k\w+)\[\] = "([^"\\]*)";', re.MULTILINE)
+_FLOATS = re.compile(r"^inline constexpr float (k\w+)\[3\] = \{([^}]*)\};", re.MULTILINE)
+_FLOAT = re.compile(r"^\s*(\d+\.\d*)f\s*$")
 # C++ integer arithmetic; its division truncates toward zero.
 _OPERATORS = {ast.Add: operator.add, ast.Sub: operator.sub, ast.Mult: operator.mul,
               ast.Div: lambda a, b: int(a / b)}
@@ -22,30 +28,50 @@ def _value(node, known, text):
     if isinstance(node, ast.BinOp) and type(node.op) in _OPERATORS:
         return _OPERATORS[type(node.op)](_value(node.left, known, text),
                                          _value(node.right, known, text))
-    raise ValueError(f"{HEADER}: cannot read {text!r}: integers, earlier names and + - * / "
-                     "only")
+    raise ValueError(f"{GEOMETRY_HEADER}: cannot read {text!r}: integers, earlier names and "
+                     "+ - * / only")
 
 
-def _read_header():
+def _float(text):
+    found = _FLOAT.match(text)
+    if not found:
+        raise ValueError(f"{APPEARANCE_HEADER}: cannot read {text!r}: a plain float literal "
+                         "only")
+    return float(found.group(1))
+
+
+def _read_headers():
     known = {}
-    for name, text in _DEFINITION.findall(HEADER.read_text()):
+    for name, text in _INTEGER.findall(GEOMETRY_HEADER.read_text()):
         known[name] = _value(ast.parse(text, mode="eval").body, known, text)
+    appearance = APPEARANCE_HEADER.read_text()
+    known.update(_TEXT.findall(appearance))
+    for name, text in _FLOATS.findall(appearance):
+        known[name] = tuple(_float(piece) for piece in text.split(","))
     return known
 
 
 def _constant(name):
     if name not in _CONSTANTS:
-        raise ValueError(f"{HEADER} defines no {name}")
+        raise ValueError(f"neither {GEOMETRY_HEADER} nor {APPEARANCE_HEADER} defines {name}")
     return _CONSTANTS[name]
 
 
-_CONSTANTS = _read_header()
+def _stored(colour):
+    """A colour as an 8-bit buffer stores it: each channel the nearest of 255 steps."""
+    return tuple(round(c * 255) for c in colour)
+
+
+_CONSTANTS = _read_headers()
 WINDOW_WIDTH = _constant("kWindowWidth")
 WINDOW_HEIGHT = _constant("kWindowHeight")
 SCREEN_OFFSET_X = _constant("kScreenOffsetX")
 SCREEN_OFFSET_Y = _constant("kScreenOffsetY")
 CLICK_ORIGIN_X = _constant("kClickOriginX")
 CLICK_ORIGIN_Y = _constant("kClickOriginY")
+TITLE = _constant("kWindowTitle")
+BACKGROUND = _stored(_constant("kBackgroundColour"))
+OUTLINE = _stored(_constant("kOutlineColour"))
 
 
 def light_xy(click):

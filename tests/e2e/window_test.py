@@ -14,12 +14,11 @@ import time
 from concurrent.futures import ProcessPoolExecutor
 
 import images
-from geometry import WINDOW_HEIGHT, WINDOW_WIDTH, light_xy
+from geometry import BACKGROUND as BLUE
+from geometry import OUTLINE as GREEN
+from geometry import TITLE, WINDOW_HEIGHT, WINDOW_WIDTH, light_xy
 
-TITLE = "Prismadel - Varnock 2009"
 BLACK = (0, 0, 0)
-BLUE = (99, 148, 235)  # 0.39, 0.58, 0.92 to the nearest of 255 steps
-GREEN = (0, 255, 0)
 STEP_TIMEOUT = 10.0  # seconds for one change to show; a frame takes well under one
 CLICK = (200, 650)  # window pixel, counted from the top left
 # Where the overlay's text may show: ten status lines at the top left, ten key lines at
