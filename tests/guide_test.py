@@ -3,16 +3,22 @@
 the build under test: each must succeed, print what the guide says it prints, and write
 the very pictures that the guide shows above it, byte for byte. A picture the guide does
 not show may be written only by a command whose output the guide gives (a worked example
-that counts something); any other would go unchecked."""
+that counts something); any other would go unchecked. Every file of the repository that
+the guide names must exist."""
 
 import argparse
 import difflib
 import os
+import re
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
 import guide_commands  # noqa: E402
+
+# A code span naming a file of the repository, as "In the code: `render/span.cpp`" does.
+FILE_SPAN = re.compile(
+    r"`((?:app|bench|docs|overlay|render|scene|scripts|tests|tools|web)/[^`\s]+)`")
 
 
 def check(command, guide_dir, build_dir, source_dir):
@@ -44,6 +50,12 @@ def check(command, guide_dir, build_dir, source_dir):
         return faults
 
 
+def missing_files(markdown, source_dir):
+    """The repository files that the guide names in code spans that do not exist."""
+    named = {m.group(1) for m in FILE_SPAN.finditer(markdown)}
+    return sorted(p for p in named if not os.path.exists(os.path.join(source_dir, p)))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--guide", required=True, help="the guide's Markdown file")
@@ -52,7 +64,9 @@ def main():
     args = parser.parse_args()
 
     with open(args.guide, encoding="utf-8") as f:
-        commands, faults = guide_commands.parse(f.read())
+        markdown = f.read()
+    commands, faults = guide_commands.parse(markdown)
+    faults += [f"names {p}, which does not exist" for p in missing_files(markdown, args.source)]
     if not commands:
         faults.append("no command found")
     guide_dir = os.path.dirname(os.path.abspath(args.guide))
