@@ -1,0 +1,102 @@
+#!/usr/bin/python3 -I
+"""Renders the guide, a Markdown file, into one HTML page beside the page, with the pictures it
+shows or links to, and writes the list of every file the page's server may hand out.
+
+    render_guide.py GUIDE OUT_DIR SERVED_LIST PAGE_FILE...
+
+GUIDE is rendered into OUT_DIR as a file of the same name ending in .html; every picture it
+shows or links to is copied to the same place relative to that file. A link to any other file
+(the README, say) would be dead on the page, so it becomes its plain text. SERVED_LIST gets
+the PAGE_FILEs and the guide's files, one path relative to OUT_DIR a line."""
+
+import html
+import pathlib
+import shutil
+import sys
+import urllib.parse
+
+import markdown
+from markdown.treeprocessors import Treeprocessor
+
+PICTURES = {".png", ".jpg", ".jpeg", ".gif", ".svg", ".webp"}
+STYLE = """
+  body { font: 16px/1.5 sans-serif; max-width: 1040px; margin: 0 auto; padding: 8px; }
+  img { max-width: 100%; height: auto; }
+  table { border-collapse: collapse; display: block; overflow-x: auto; }
+  th, td { border: 1px solid #999; padding: 2px 6px; }
+  pre { overflow-x: auto; }
+  :focus-visible { outline: 3px solid #1a5fb4; outline-offset: 2px; }
+"""
+
+
+class LocalFiles(Treeprocessor):
+    """Notes the pictures the guide reaches and unlinks the links it cannot serve."""
+
+    def __init__(self, md, source_dir):
+        super().__init__(md)
+        self.source_dir = source_dir
+        self.pictures = set()
+
+    def local(self, address):
+        """The path inside the guide's folder that a relative address names, or None."""
+        parts = urllib.parse.urlsplit(address)
+        if parts.scheme or parts.netloc or not parts.path:
+            return None
+        return urllib.parse.unquote(parts.path)
+
+    def keep(self, address):
+        """Whether the address works on the page; its picture is then to be copied."""
+        path = self.local(address)
+        if path is None:
+            return True  # another site, or a place in the guide itself
+        target = (self.source_dir / path).resolve()
+        if target.suffix.lower() not in PICTURES or not target.is_relative_to(self.source_dir):
+            return False
+        if not target.is_file():
+            raise SystemExit(f"render_guide: the guide shows {address}, which is not there")
+        self.pictures.add(target.relative_to(self.source_dir))
+        return True
+
+    def run(self, root):
+        for image in root.iter("img"):
+            self.keep(image.get("src", ""))
+        for parent in root.iter():
+            for child in parent:
+                if child.tag == "a" and not self.keep(child.get("href", "")):
+                    child.tag = "span"
+                    child.attrib.clear()
+
+
+def render(guide, out_dir):
+    """Writes the guide's page and its pictures into out_dir; returns their paths there."""
+    source_dir = guide.parent.resolve()
+    md = markdown.Markdown(extensions=["tables", "fenced_code", "toc"])
+    files = LocalFiles(md, source_dir)
+    md.treeprocessors.register(files, "local_files", 0)
+    body = md.convert(guide.read_text(encoding="utf-8"))
+    title = md.toc_tokens[0]["name"] if md.toc_tokens else guide.stem
+    page = out_dir / guide.with_suffix(".html").name
+    page.write_text(
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        "<link rel=\"icon\" href=\"data:,\">\n"
+        f"<title>{html.escape(title)}</title>\n<style>{STYLE}</style>\n</head>\n<body>\n"
+        f"<main>\n{body}\n</main>\n</body>\n</html>\n", encoding="utf-8")
+    for picture in sorted(files.pictures):
+        (out_dir / picture).parent.mkdir(parents=True, exist_ok=True)
+        shutil.copyfile(source_dir / picture, out_dir / picture)
+    return [page.name] + [picture.as_posix() for picture in sorted(files.pictures)]
+
+
+def main(argv):
+    if len(argv) < 4:
+        print(__doc__.split("\n\n")[1].strip(), file=sys.stderr)
+        return 2
+    guide, out_dir, served_list = pathlib.Path(argv[0]), pathlib.Path(argv[1]), argv[2]
+    served = argv[3:] + render(guide, out_dir)
+    pathlib.Path(served_list).write_text("".join(name + "\n" for name in served))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
