@@ -13,6 +13,13 @@ struct HudLine {
 
 inline constexpr int kHudLineCount = 20;
 
+// The status lines that each show one setting the user changes, by index.
+inline constexpr int kAmbientLine = 0;
+inline constexpr int kLightIntensityLine = 2;
+inline constexpr int kLightPositionLine = 3;
+inline constexpr int kMaterialNameLine = 4;
+inline constexpr int kShaderLine = 9;
+
 // One key-help line: the name of the key, the blanks that line its "=" up with the other
 // lines' in the overlay's font, and what the key does.
 struct KeyHelp {
