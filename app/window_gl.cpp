@@ -30,7 +30,10 @@ void createWindow(int& argc, char** argv) {
 
 void initDrawingState() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the first frame only
+#ifndef __EMSCRIPTEN__
+    // The page's GL emulation shades smoothly only, and warns on the console when asked to.
     glShadeModel(GL_SMOOTH);
+#endif
     // Lands on the model-view matrix; the projection stays the identity.
     gluOrtho2D(0, kWindowWidth, 0, kWindowHeight);
 }

@@ -5,6 +5,7 @@
 
 #include "app/quit_request.h"
 #include "app/window.h"
+#include "web/frames.h"
 #include "web/page.h"
 
 namespace {
@@ -14,13 +15,26 @@ void onContextLost() {
     prismadel_showContextLost(true);
 }
 
+// After Escape no frame comes to replace the picture that went with the old context, so the
+// last one is drawn once more, as it was: cleared to the background unless it was the first.
+void redrawStoppedPicture() {
+    if (framesDrawn() > 1) {
+        glClearColor(kBackgroundColour[0], kBackgroundColour[1], kBackgroundColour[2], 1.0f);
+    }
+    if (framesDrawn() > 0) {
+        glutPostRedisplay();
+    }
+}
+
 // Every object and state that Emscripten's GL emulation made in the old context is gone.
 void onContextRestored() {
     prismadel_renewContext();
     initDrawingState();
     alignWithBrowserPixels();
     prismadel_showContextLost(false);
-    if (!quitRequested()) {  // after Escape the frames stay stopped
+    if (quitRequested()) {  // the frames stay stopped
+        redrawStoppedPicture();
+    } else {
         glutIdleFunc(onIdle);
     }
 }

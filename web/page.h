@@ -4,7 +4,7 @@
 extern "C" {
 
 // Line index of the overlay gets text, its baseline starting at (x, y) of the drawing
-// space, origin bottom left.
+// space, origin bottom left; the page's plain-text copy of the lines gets the text too.
 void prismadel_showHudLine(int index, const char* text, float x, float y);
 
 // Shows that the program has stopped and how to start it again, and disables the buttons.
@@ -14,9 +14,26 @@ void prismadel_showStopped();
 // A press calls prismadel_pressKeyButton(index) (web/key_buttons.h).
 void prismadel_addKeyButton(int index, const char* name, const char* label);
 
+// The keys reach the toolkit only while the canvas has the focus, Shift+Tab excepted, which
+// moves the focus back out; a click on the canvas, and the page's load, give it the focus.
+void prismadel_giveKeysToThePicture();
+
 // Takes the toolkit's touch handling off: a tap reaches the window's mouse callback as the
 // browser's own mouse events.
 void prismadel_leaveTouchesToTheBrowser();
+
+// Calls callback after each frame, in the task that drew it.
+void prismadel_afterEachFrame(void (*callback)());
+
+// Gives the canvas its accessible name, and, unless sentence is empty, has the page's live
+// region say it.
+void prismadel_describePicture(const char* name, const char* sentence);
+
+// A press of the page's save button calls prismadel_askToSavePicture() (web/save_picture.h).
+void prismadel_watchSaveButton();
+
+// Downloads the canvas as it is now, a PNG under the file name given.
+void prismadel_savePicture(const char* fileName);
 
 // Shows or hides the notice that the browser has taken the drawing context away.
 void prismadel_showContextLost(bool shown);

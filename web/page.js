@@ -1,11 +1,25 @@
 // The page's side of web/page.h, linked into prismadel.js.
 mergeInto(LibraryManager.library, {
+  // Pressed with a mouse or a finger, a button takes no focus and hands the keys back to the
+  // picture, so that the keys go on working there.
+  $keepKeysAtThePicture: function(button) {
+    button.addEventListener('mousedown', function(event) {
+      event.preventDefault();
+      Module['canvas'].focus({preventScroll: true});
+    });
+  },
+
+  // The blob behind the last saved picture, given up when the next is saved.
+  $savedPicture: {url: null},
+
   prismadel_showHudLine: function(index, text, x, y) {
     var hud = document.getElementById('hud');
     var line = hud.children[index];
+    var plain = document.getElementById('settings-lines');
     if (!line) {
       line = document.createElementNS('http://www.w3.org/2000/svg', 'text');
       hud.appendChild(line);
+      plain.appendChild(document.createElement('li'));
     }
     // SVG places text by its baseline, as the window does; its y grows downwards.
     line.setAttribute('x', x);
@@ -13,16 +27,18 @@ mergeInto(LibraryManager.library, {
     var value = UTF8ToString(text);
     if (line.textContent !== value) {
       line.textContent = value;
+      plain.children[index].textContent = value;
     }
   },
 
   prismadel_showStopped: function() {
     document.getElementById('stopped').hidden = false;
-    document.querySelectorAll('#keys button').forEach(function(button) {
+    document.querySelectorAll('#controls button').forEach(function(button) {
       button.disabled = true;
     });
   },
 
+  prismadel_addKeyButton__deps: ['$keepKeysAtThePicture'],
   prismadel_addKeyButton: function(index, name, label) {
     var button = document.createElement('button');
     button.type = 'button';
@@ -30,14 +46,33 @@ mergeInto(LibraryManager.library, {
     var key = document.createElement('kbd');
     key.textContent = button.dataset.key;
     button.append(key, ' ' + UTF8ToString(label));
-    // Pressed, a button keeps no focus: focused, it would take SPACE as a press of its own.
-    button.addEventListener('mousedown', function(event) {
-      event.preventDefault();
-    });
+    keepKeysAtThePicture(button);
     button.addEventListener('click', function() {
       Module['_prismadel_pressKeyButton'](index);
     });
     document.getElementById('keys').appendChild(button);
+  },
+
+  // GLUT listens to the keys on the whole window, so it would take them from a focused button
+  // too, and TAB would never move the focus. On the canvas alone they reach GLUT only while
+  // the picture has the focus, where every binding works; Shift+Tab is left to the browser,
+  // as the way out.
+  prismadel_giveKeysToThePicture__deps: ['$GLUT'],
+  prismadel_giveKeysToThePicture: function() {
+    var canvas = Module['canvas'];
+    window.removeEventListener('keydown', GLUT.onKeydown, true);
+    window.removeEventListener('keyup', GLUT.onKeyup, true);
+    canvas.addEventListener('keydown', function(event) {
+      if (!(event.key === 'Tab' && event.shiftKey)) {
+        GLUT.onKeydown(event);
+      }
+    });
+    canvas.addEventListener('keyup', GLUT.onKeyup);
+    // GLUT takes away a press's default, and with it the focus that the press would give.
+    canvas.addEventListener('mousedown', function() {
+      canvas.focus({preventScroll: true});
+    });
+    canvas.focus({preventScroll: true});
   },
 
   // Emscripten's GLUT listens to touches on the window, where browsers make such listeners
@@ -49,6 +84,46 @@ mergeInto(LibraryManager.library, {
     ['touchstart', 'touchmove', 'touchend'].forEach(function(type) {
       window.removeEventListener(type, GLUT.touchHandler, true);
     });
+  },
+
+  prismadel_afterEachFrame: function(callback) {
+    Module['postMainLoop'] = {{{ makeDynCall('v', 'callback') }}};
+  },
+
+  prismadel_describePicture: function(name, sentence) {
+    Module['canvas'].setAttribute('aria-label', UTF8ToString(name));
+    var said = UTF8ToString(sentence);
+    if (said) {
+      document.getElementById('said').textContent = said;
+    }
+  },
+
+  prismadel_watchSaveButton__deps: ['$keepKeysAtThePicture'],
+  prismadel_watchSaveButton: function() {
+    var button = document.getElementById('save-picture');
+    keepKeysAtThePicture(button);
+    button.addEventListener('click', function() {
+      Module['_prismadel_askToSavePicture']();
+    });
+  },
+
+  // Called in the task that drew the frame, while the canvas still holds it: toBlob copies
+  // the pixels at once and encodes them later.
+  prismadel_savePicture__deps: ['$savedPicture'],
+  prismadel_savePicture: function(name) {
+    var fileName = UTF8ToString(name);
+    Module['canvas'].toBlob(function(blob) {
+      if (savedPicture.url) {
+        URL.revokeObjectURL(savedPicture.url);
+      }
+      savedPicture.url = URL.createObjectURL(blob);
+      var link = document.createElement('a');
+      link.href = savedPicture.url;
+      link.download = fileName;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+    }, 'image/png');
   },
 
   prismadel_showContextLost: function(shown) {

@@ -1,0 +1,10 @@
+// The page's work after each frame, in the task that drew it, while the browser still holds
+// the frame's pixels.
+#pragma once
+
+// From now on, after each frame: the picture's words for a screen reader, and a save that
+// was asked for.
+void watchFrames();
+
+// How many frames the page has drawn so far.
+int framesDrawn();
