@@ -1,6 +1,7 @@
 """The three browser engines the page test drives, behind one small interface: load a page,
-run a script in it, press keys, press a mouse button or a finger at a point of the viewport,
-size the viewport, and read the errors of the engine's own console.
+run a script in it, press keys (alone or with a modifier held), press a mouse button or a
+finger at a point of the viewport, size the viewport, read what the engine's own console shows,
+and, in Chromium, its accessibility tree.
 
 Chromium and WebKitGTK are driven through Selenium's WebDriver clients (chromedriver, and
 WebKitWebDriver with its MiniBrowser), Firefox ESR through WebDriver BiDi over a WebSocket, as
@@ -20,7 +21,8 @@ import time
 ANSWER_TIMEOUT = 30.0  # seconds a browser may take to start or to answer a command
 TOUCH, MOUSE = "touch", "mouse"
 # WebDriver's codes for keys without a character, the same in classic WebDriver and BiDi.
-KEYS = {"SPACE": "\ue00d", "TAB": "\ue004", "F2": "\ue032", "ESC": "\ue00c"}
+KEYS = {"SPACE": "\ue00d", "TAB": "\ue004", "F2": "\ue032", "ESC": "\ue00c", "ENTER": "\ue007",
+        "SHIFT": "\ue008"}
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
@@ -145,6 +147,10 @@ class SeleniumEngine:
         from selenium.webdriver.common.action_chains import ActionChains
         ActionChains(self.driver).send_keys(*values).perform()
 
+    def chord(self, modifier, key):
+        from selenium.webdriver.common.action_chains import ActionChains
+        ActionChains(self.driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
+
     def press(self, pointer, x, y):
         from selenium.webdriver.common.actions import interaction
         from selenium.webdriver.common.actions.action_builder import ActionBuilder
@@ -178,7 +184,9 @@ class Chromium(SeleniumEngine):
         from selenium.webdriver.chrome.service import Service
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
-        for flag in ["--headless=new", "--use-gl=swiftshader", "--enable-unsafe-swiftshader",
+        # SwiftShader through ANGLE: through --use-gl, headless Chromium copies each frame back
+        # and warns "GPU stall due to ReadPixels" on the page's console.
+        for flag in ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                      "--window-size=1280,1100", f"--user-data-dir={profile}",
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-sync", "--no-first-run", "--disable-quic",
@@ -193,8 +201,12 @@ class Chromium(SeleniumEngine):
         except Exception as error:
             raise EngineFailed(f"cannot start Chromium: {first_line(error)}") from error
 
-    def console_errors(self):
-        return [e["message"] for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
+    def console_messages(self):
+        """What the console has shown since the last call, at any level."""
+        return [f'{e["level"]}: {e["message"]}' for e in self.driver.get_log("browser")]
+
+    def accessibility_tree(self):
+        return self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
 
 
 class WebKit(SeleniumEngine):
@@ -223,8 +235,11 @@ class WebKit(SeleniumEngine):
         super().__init__(driver)
         self.set_width(1280, 1100)
 
-    def console_errors(self):
+    def console_messages(self):
         return None  # WebKitWebDriver has neither a log endpoint nor BiDi
+
+    def accessibility_tree(self):
+        return None  # nor a way to read it
 
     def stop_driver(self):
         self.driver.quit()
@@ -326,6 +341,14 @@ class Firefox:
         actions = []
         for value in values:
             actions += [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
+        self.perform_keys(actions)
+
+    def chord(self, modifier, key):
+        self.perform_keys([{"type": "keyDown", "value": modifier},
+                           {"type": "keyDown", "value": key}, {"type": "keyUp", "value": key},
+                           {"type": "keyUp", "value": modifier}])
+
+    def perform_keys(self, actions):
         self.call("input.performActions", context=self.context,
                   actions=[{"type": "key", "id": "keyboard", "actions": actions}])
 
@@ -340,10 +363,16 @@ class Firefox:
         self.call("browsingContext.setViewport", context=self.context,
                   viewport={"width": width, "height": height})
 
-    def console_errors(self):
+    def console_messages(self):
+        """What the console has shown since the last call, at any level."""
         self.call("session.status")  # takes in the events sent so far
-        return [e["params"].get("text") for e in self.events
-                if e["method"] == "log.entryAdded" and e["params"].get("level") == "error"]
+        shown = [f'{e["params"].get("level")}: {e["params"].get("text")}' for e in self.events
+                 if e["method"] == "log.entryAdded"]
+        self.events.clear()
+        return shown
+
+    def accessibility_tree(self):
+        return None  # WebDriver BiDi has no way to read it
 
     def quit(self):
         processes = with_descendants(self.process.pid)
