@@ -1,5 +1,6 @@
 // The overlay on the page: each line becomes text of the page over the canvas, as the
-// browser has no bitmap font for the canvas.
+// browser has no bitmap font for the canvas, and plain text of the page besides, for a
+// screen reader and for screens too narrow for the overlay.
 #include "overlay/hud.h"
 
 #include "overlay/hud_lines.h"

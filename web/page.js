@@ -63,7 +63,8 @@ mergeInto(LibraryManager.library, {
     window.removeEventListener('keydown', GLUT.onKeydown, true);
     window.removeEventListener('keyup', GLUT.onKeyup, true);
     canvas.addEventListener('keydown', function(event) {
-      if (!(event.key === 'Tab' && event.shiftKey)) {
+      // GLUT reads keyCode, 9 for TAB, as some engines name the key of Shift+Tab otherwise.
+      if (!(event.keyCode === 9 && event.shiftKey)) {
         GLUT.onKeydown(event);
       }
     });

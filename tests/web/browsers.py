@@ -124,6 +124,9 @@ def first_line(error):
 class SeleniumEngine:
     """Chromium and WebKitGTK: Selenium's classic WebDriver."""
 
+    # Whether Space and Enter sent to a focused button press it.
+    presses_focused_buttons = True
+
     def __init__(self, driver):
         self.driver = driver
 
@@ -250,6 +253,9 @@ class Firefox:
     """Firefox ESR through WebDriver BiDi, its own remote protocol."""
 
     name = "Firefox ESR"
+    # Its keys reach a focused button, but do not press it: under Xvfb, with no window
+    # manager, its window never becomes the active one (document.hasFocus() stays false).
+    presses_focused_buttons = False
 
     def __init__(self, profile):
         require(FIREFOX, "firefox-esr")

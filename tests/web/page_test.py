@@ -20,6 +20,7 @@ import base64
 import collections
 import html.parser
 import io
+import json
 import math
 import os
 import socket
@@ -128,6 +129,8 @@ SCRIPT += [("frame", Frame(None)), ("key", "SPACE"),
 # The keyboard alone: Shift+Tab leaves the picture for the buttons before it, where Tab and
 # Shift+Tab move between them and Space and Enter press them; Tab from the last one comes
 # back to the picture, where TAB steps the material again.
+# A press of a focused button, and its frame, is left out where the engine cannot press one
+# with a key: F2 twice leaves the same picture either way.
 KEYBOARD = [
     ("move", ("SHIFT+TAB", "save-picture")), ("frame", Frame(None)),
     ("move", ("SHIFT+TAB", "Escape")), ("move", ("SHIFT+TAB", "F2")),
@@ -140,7 +143,8 @@ KEYBOARD = [
     ("key", "TAB"), ("frame", Frame(_after("last", "TAB"), "Material name: Copper.")),
     ("frame", Frame(None)),
 ]
-SCRIPT += KEYBOARD
+KEYBOARD_WITHOUT_PRESSES = [event for i, event in enumerate(KEYBOARD)
+                            if event[0] != "press" and KEYBOARD[i - 1][0] != "press"]
 OUTLINED = {"outlines", "button 7, F2", "focused F2"}  # lines may lie a pixel off the snapshot's
 LAST = "last"
 
@@ -151,8 +155,9 @@ FRAME_GATE = """
   let requests = 0;
   window.requestAnimationFrame = (callback) => { queue.push(callback); return ++requests; };
   const keys = [];
+  // keyCode as GLUT reads it: some engines name the key of Shift+Tab otherwise than Tab.
   document.addEventListener('keydown', (e) => keys.push(
-      [e.key, e.shiftKey, e.defaultPrevented, e.target.id || e.target.tagName]));
+      [e.keyCode, e.shiftKey, e.defaultPrevented, e.target.id || e.target.tagName]));
   const errors = [], logged = [];
   window.addEventListener('error', (e) => errors.push(String(e.message)));
   window.addEventListener('unhandledrejection', (e) => errors.push(String(e.reason)));
@@ -256,7 +261,7 @@ return [...document.querySelectorAll('#settings-lines li, #controls button, #con
 FETCH = """
 const gate = window.frameGate;
 gate.fetched = {};
-for (const path of arguments[0]) {
+for (const path of JSON.parse(arguments[0])) {
   fetch(path).then((r) => { gate.fetched[path] = r.status; },
                    (e) => { gate.fetched[path] = String(e); });
 }
@@ -363,7 +368,7 @@ def check_server(page_dir, port, note):
 def check_fetches(engine, served):
     """From the page: every file the server lists comes, nothing else of the folder does."""
     paths = served + NOT_SERVED
-    engine.run(FETCH, paths)
+    engine.run(FETCH, json.dumps(paths))
     wait_until(engine, f"return Object.keys(window.frameGate.fetched).length === {len(paths)}",
                "the page's fetches did not all finish")
     fetched = engine.run("return window.frameGate.fetched")
@@ -387,8 +392,12 @@ def replay_event(kind, arg):
     return "frame" if kind == "frame" else None
 
 
-def replay_hud(tool):
-    events = [e for e in (replay_event(kind, arg) for kind, arg in SCRIPT) if e]
+def script_for(engine):
+    return SCRIPT + (KEYBOARD if engine.presses_focused_buttons else KEYBOARD_WITHOUT_PRESSES)
+
+
+def replay_hud(tool, script):
+    events = [e for e in (replay_event(kind, arg) for kind, arg in script) if e]
     out = subprocess.run([tool, *events], check=True, capture_output=True, text=True).stdout
     frames = []
     for line in out.splitlines():
@@ -516,8 +525,9 @@ def check_layout(engine, width, what):
     expect(width - 20 <= viewport <= width, f"{what}: the viewport is {viewport} pixels wide")
     expect(layout["overflow"] <= 0, f"{what}: the page is {layout['overflow']} pixels wider "
            "than the viewport")
+    # Engines lay boxes out in fractions of a pixel: Firefox in sixtieths.
     expect(left >= 0 and left + canvas_width <= viewport and
-           abs(canvas_height * WINDOW_WIDTH - canvas_width * WINDOW_HEIGHT) < 1e-3 and
+           abs(canvas_height - canvas_width * WINDOW_HEIGHT / WINDOW_WIDTH) < 0.05 and
            (canvas_width == WINDOW_WIDTH or width < WIDE),
            f"{what}: the canvas at {layout['canvas']}")
     scaled = canvas_width != WINDOW_WIDTH
@@ -625,9 +635,11 @@ def lose_context(engine):
         const canvas = document.getElementById('prismadel');
         const gl = canvas.getContext('webgl') || canvas.getContext('webgl2');
         const gate = window.frameGate;
-        gate.lose = gl.getExtension('WEBGL_lose_context');
+        if (!gate.lose) {
+          gate.lose = gl.getExtension('WEBGL_lose_context');
+          canvas.addEventListener('webglcontextlost', (e) => gate.lost.push(e.defaultPrevented));
+        }
         gate.lost = [];  // whether the page prevented the default, as it must
-        canvas.addEventListener('webglcontextlost', (e) => gate.lost.push(e.defaultPrevented));
         gate.lose.loseContext();""")
     notice = "return !document.getElementById('context-lost').hidden"
     wait_until(engine, notice, "no notice of the lost context")
@@ -743,12 +755,11 @@ def run_frame(engine, frame, number, hud, expected, note):
 
 
 def run_script(engine, expected, hud_frames, note):
-    """The SCRIPT, frame by frame; returns the frame results by number."""
+    """The engine's script, frame by frame; returns the frame results by number."""
     layout = None
     results = []
-    keyboard_from = SCRIPT.index(KEYBOARD[0])
-    for index, (kind, arg) in enumerate(SCRIPT):
-        if index == keyboard_from:
+    for index, (kind, arg) in enumerate(script_for(engine)):
+        if index == len(SCRIPT):
             note("SPACE x 6, TAB, F2, F2, click, A; then the buttons O L Z A W S F2 F2 TAB "
                  "SPACE, the key SPACE and the save button: each frame's mesh as the snapshot, "
                  "each overlay and its text as replayed, the shader name a frame late, one "
@@ -774,9 +785,12 @@ def run_script(engine, expected, hud_frames, note):
             focus = engine.run("const e = document.activeElement; "
                                "return e.dataset.key || e.id || e.tagName")
             expect(focus == arg[1], f"{arg[0]}: the focus went to {focus}, not {arg[1]}")
-    note("the keyboard alone: Shift+Tab left the picture for the save button, then Escape's "
-         "and F2's; SPACE and Enter pressed F2; Tab moved on to Escape's, the save button "
-         "(Enter saved the picture) and back to the picture, where TAB stepped the material")
+    pressed = ("SPACE and Enter pressed F2; " if engine.presses_focused_buttons else
+               f"(a key does not press a focused button in {engine.name}, see browsers.py); ")
+    note(f"the keyboard alone: Shift+Tab left the picture for the save button, then Escape's "
+         f"and F2's; {pressed}Tab moved on to Escape's, the save button "
+         f"{'(Enter saved the picture) ' if engine.presses_focused_buttons else ''}and back to "
+         f"the picture, where TAB stepped the material")
     return results
 
 
@@ -786,10 +800,9 @@ def run_wide(engine, url, expected, hud_frames, served, note):
     keys = engine.run("return window.frameGate.keys")
     at_picture = [(key, shift, prevented) for key, shift, prevented, target in keys
                   if target == "prismadel"]
-    leaks = [key for key, shift, prevented in at_picture
-             if prevented == (key == "Tab" and shift)]
+    leaks = [key for key, shift, prevented in at_picture if prevented == (key == 9 and shift)]
     expect(at_picture and not leaks, f"keys at the picture that reached the browser, or Shift+"
-           f"Tab kept from it: {leaks}")
+           f"Tab kept from it (key codes): {leaks}")
     focused = engine.run("return document.activeElement.id")
     expect(focused == "prismadel", f"the focus ended on {focused!r}, not on the picture")
     title = engine.run("return document.title")
@@ -834,13 +847,25 @@ def run_wide(engine, url, expected, hud_frames, served, note):
     note(f"console: {check_console(engine, 'at the end')}")
 
 
+def narrow_to(engine, width, note):
+    """Sizes the window; returns the width it got, which some engines keep above a minimum,
+    and says so."""
+    engine.set_width(width, 1100)
+    viewport = engine.run("return document.documentElement.clientWidth")
+    if viewport > width:
+        note(f"{engine.name}'s window is no narrower than {viewport} pixels: the checks for "
+             f"{width} pixels are made there")
+        return viewport
+    return width
+
+
 def run_narrow(engine, url, snapshot, directory, note):
     """The page loaded again in a phone-wide window, pressed with a finger only."""
-    engine.set_width(NARROW, 1100)
     engine.load(url)
+    width = narrow_to(engine, NARROW, note)
     step(engine, False)
-    what = f"a {NARROW}-pixel window"
-    layout = check_layout(engine, NARROW, what)
+    what = f"a {width}-pixel window"
+    layout = check_layout(engine, width, what)
     smallest = check_text_sizes(engine, what)
     tap = tap_point(layout, TAP_PIXEL)
     pixel = pixel_under(tap, layout["canvas"])
@@ -859,9 +884,9 @@ def run_narrow(engine, url, snapshot, directory, note):
          f"given way to the settings as text under it, the buttons within the window, text "
          f"at {smallest:g} pixels or more; a tap at {tap} put the light over canvas pixel "
          f"{pixel}, the mesh as the snapshot")
-    engine.set_width(NARROWEST, 1100)
-    what = f"a {NARROWEST}-pixel window"
-    check_layout(engine, NARROWEST, what)
+    width = narrow_to(engine, NARROWEST, note)
+    what = f"a {width}-pixel window"
+    check_layout(engine, width, what)
     note(f"{what}: text at {check_text_sizes(engine, what):g} pixels or more")
 
     engine.press(browsers.TOUCH, *button_point(engine, "Escape"))
@@ -894,12 +919,12 @@ def main():
         futures = {name: pool.submit(window_test.render, args.snapshot, directory, name, argv)
                    for name, argv in STATES.items()}
         try:
-            hud_frames = replay_hud(args.hud_replay)
             page = gated_copy(args.page, directory)
             server, port = start_server(page)
             served = check_server(page, port, note)
             engine = browsers.ENGINES[args.engine](os.path.join(directory, "profile"))
             note(f"{engine.name} started")
+            hud_frames = replay_hud(args.hud_replay, script_for(engine))
             expected = {name: f.result() for name, f in futures.items()}
             url = f"http://127.0.0.1:{port}/"
             run_wide(engine, url, expected, hud_frames, served, note)
