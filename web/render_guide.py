@@ -6,7 +6,8 @@ shows or links to, and writes the list of every file the page's server may hand 
 
 GUIDE is rendered into OUT_DIR as a file of the same name ending in .html; every picture it
 shows or links to is copied to the same place relative to that file. A link to any other file
-(the README, say) would be dead on the page, so it becomes its plain text. SERVED_LIST gets
+(the README, say) would be dead on the page, so it becomes its plain text; a link to the
+guide itself goes to its page. SERVED_LIST gets
 the PAGE_FILEs and the guide's files, one path relative to OUT_DIR a line."""
 
 import html
@@ -32,46 +33,52 @@ STYLE = """
 class LocalFiles(Treeprocessor):
     """Notes the pictures the guide reaches and unlinks the links it cannot serve."""
 
-    def __init__(self, md, source_dir):
+    def __init__(self, md, guide):
         super().__init__(md)
-        self.source_dir = source_dir
+        self.guide = guide
+        self.source_dir = guide.parent
         self.pictures = set()
 
-    def local(self, address):
-        """The path inside the guide's folder that a relative address names, or None."""
+    def target(self, address):
+        """The file of the guide's folder that a relative address names, or None for another
+        site or a place in the guide itself."""
         parts = urllib.parse.urlsplit(address)
         if parts.scheme or parts.netloc or not parts.path:
             return None
-        return urllib.parse.unquote(parts.path)
+        return (self.source_dir / urllib.parse.unquote(parts.path)).resolve()
 
-    def keep(self, address):
-        """Whether the address works on the page; its picture is then to be copied."""
-        path = self.local(address)
-        if path is None:
-            return True  # another site, or a place in the guide itself
-        target = (self.source_dir / path).resolve()
+    def picture(self, target):
+        """Whether the file is a picture the page can serve; it is then to be copied."""
         if target.suffix.lower() not in PICTURES or not target.is_relative_to(self.source_dir):
             return False
         if not target.is_file():
-            raise SystemExit(f"render_guide: the guide shows {address}, which is not there")
+            raise SystemExit(f"render_guide: the guide names {target}, which is not there")
         self.pictures.add(target.relative_to(self.source_dir))
         return True
 
     def run(self, root):
         for image in root.iter("img"):
-            self.keep(image.get("src", ""))
-        for parent in root.iter():
-            for child in parent:
-                if child.tag == "a" and not self.keep(child.get("href", "")):
-                    child.tag = "span"
-                    child.attrib.clear()
+            target = self.target(image.get("src", ""))
+            if target is not None and not self.picture(target):
+                raise SystemExit(f"render_guide: the guide shows {target}, which the page "
+                                 "cannot serve")
+        for link in root.iter("a"):
+            address = link.get("href", "")
+            target = self.target(address)
+            if target == self.guide:
+                link.set("href", self.guide.with_suffix(".html").name +
+                         address[len(address.split("#")[0]):])
+            elif target is not None and not self.picture(target):
+                link.tag = "span"
+                link.attrib.clear()
 
 
 def render(guide, out_dir):
     """Writes the guide's page and its pictures into out_dir; returns their paths there."""
-    source_dir = guide.parent.resolve()
+    guide = guide.resolve()
+    source_dir = guide.parent
     md = markdown.Markdown(extensions=["tables", "fenced_code", "toc"])
-    files = LocalFiles(md, source_dir)
+    files = LocalFiles(md, guide)
     md.treeprocessors.register(files, "local_files", 0)
     body = md.convert(guide.read_text(encoding="utf-8"))
     title = md.toc_tokens[0]["name"] if md.toc_tokens else guide.stem
