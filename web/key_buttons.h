@@ -1,4 +1,4 @@
-// The row of buttons under the canvas, one per key binding, for screens without those
+// The row of buttons above the canvas, one per key binding, for screens without those
 // keys: a press goes to the window's own input handlers, as the key's would.
 #pragma once
 

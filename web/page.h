@@ -10,7 +10,7 @@ void prismadel_showHudLine(int index, const char* text, float x, float y);
 // Shows that the program has stopped and how to start it again, and disables the buttons.
 void prismadel_showStopped();
 
-// Adds button index to the row under the canvas: data-key name, label what the key does.
+// Adds button index to the row above the canvas: data-key name, label what the key does.
 // A press calls prismadel_pressKeyButton(index) (web/key_buttons.h).
 void prismadel_addKeyButton(int index, const char* name, const char* label);
 
