@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The guide's commands, run as pasted from the repository root after `make run`, against
 the build under test: each must succeed, print what the guide says it prints, and write
 the very pictures that the guide shows above it, byte for byte. A picture the guide does
@@ -13,8 +12,7 @@ import re
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
-import guide_commands  # noqa: E402
+from scripts import guide_commands
 
 # A code span naming a file of the repository, as "In the code: `render/span.cpp`" does.
 FILE_SPAN = re.compile(

@@ -6,7 +6,7 @@ import struct
 
 from PIL import Image
 
-from geometry import WINDOW_HEIGHT, WINDOW_WIDTH
+from tests.e2e.geometry import WINDOW_HEIGHT, WINDOW_WIDTH
 
 
 class Picture:

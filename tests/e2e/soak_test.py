@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The soak test: run under tests/with-xvfb, it starts prismadel-probe (the program built to
 report its frames with the heap in use, and its settings at exit), sends the window thousands
 of random key presses and left and right clicks with xdotool, and checks that frames keep
@@ -17,8 +16,9 @@ import tempfile
 import threading
 import time
 
-from geometry import SCREEN_OFFSET_X, SCREEN_OFFSET_Y, WINDOW_HEIGHT, WINDOW_WIDTH, light_xy
-from window_test import TestFailed, expect, find_window, xdotool
+from tests.e2e.geometry import (SCREEN_OFFSET_X, SCREEN_OFFSET_Y, WINDOW_HEIGHT, WINDOW_WIDTH,
+                                light_xy)
+from tests.e2e.window_test import TestFailed, expect, find_window, xdotool
 
 REPORT_EVERY = 10  # frames between the probe's reports
 BASELINE_FRAME = 100  # memory is reported after this many frames and at the end

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The real window, driven and read back as a person would: run under tests/with-xvfb, it
 starts the program, presses keys and clicks with xdotool, reads the window with xwd and
 compares what it shows with the snapshot tool's pictures of the same settings, and at the
@@ -13,10 +12,10 @@ import tempfile
 import time
 from concurrent.futures import ProcessPoolExecutor
 
-import images
-from geometry import BACKGROUND as BLUE
-from geometry import OUTLINE as GREEN
-from geometry import TITLE, WINDOW_HEIGHT, WINDOW_WIDTH, light_xy
+from tests.e2e import images
+from tests.e2e.geometry import BACKGROUND as BLUE
+from tests.e2e.geometry import OUTLINE as GREEN
+from tests.e2e.geometry import TITLE, WINDOW_HEIGHT, WINDOW_WIDTH, light_xy
 
 BLACK = (0, 0, 0)
 STEP_TIMEOUT = 10.0  # seconds for one change to show; a frame takes well under one

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The page in a real browser engine, Chromium, Firefox ESR or WebKitGTK: serves the built page
 on 127.0.0.1, drives it with keys, clicks, taps and its buttons, and compares every frame's
 canvas with the snapshot tool's pictures and its overlay with prismadel-hud-replay's lines for
@@ -35,15 +34,13 @@ from concurrent.futures import ProcessPoolExecutor
 
 from PIL import Image
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-import images  # noqa: E402
-from geometry import WINDOW_HEIGHT, WINDOW_WIDTH, light_xy  # noqa: E402
-import window_test  # noqa: E402  # the desktop window test: its steps and checks
-from window_test import BLACK, CLICK, SHADER_ORDER, STEP_TIMEOUT, TITLE  # noqa: E402
-from window_test import TestFailed, expect  # noqa: E402
+from tests.e2e import images
+from tests.e2e import window_test  # the desktop window test: its steps and checks
+from tests.e2e.geometry import TITLE, WINDOW_HEIGHT, WINDOW_WIDTH, light_xy
+from tests.e2e.window_test import BLACK, CLICK, SHADER_ORDER, STEP_TIMEOUT, TestFailed, expect
+from tests.web import browsers
 
-import browsers  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 SERVE = os.path.join(HERE, "..", "..", "scripts", "serve-web")
 SERVED_LIST = "served-files.txt"

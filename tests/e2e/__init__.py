@@ -1,0 +1,1 @@
+"""The real window under a private X server: driven, read back and soaked."""
