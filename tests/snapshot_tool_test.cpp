@@ -1,17 +1,30 @@
 // Runs the real prismadel-snapshot binary: exit status, messages and what it leaves on disk.
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <GL/freeglut.h>
@@ -27,6 +40,7 @@ namespace fs = std::filesystem;
 
 struct ToolRun {
     int status;  // exit status, or -1 when the process did not exit normally
+    int signal;  // the signal that ended it, or 0
     std::string out;
     std::string err;
 };
@@ -38,20 +52,50 @@ std::string readAll(const fs::path& path) {
     return s.str();
 }
 
-// How the tool is started: through a wrapper command, if any, and with DISPLAY as the test
-// has it, or unset (""), or set to the display named.
+std::string quoted(const std::vector<std::string>& args) {
+    std::string joined;
+    for (const std::string& a : args) {
+        joined += " '" + a + "'";
+    }
+    return joined;
+}
+
+// How the tool is started: through a wrapper command, if any; with DISPLAY as the test
+// has it, or unset (""), or set to the display named; with its standard output into a
+// file of the test's, or into the file named.
 struct Launch {
     std::vector<std::string> wrapper;
     std::optional<std::string> display;
+    std::string out = {};
 };
 
-// An entry a case starts from in the test's directory: a file holding its own name, a
-// directory, or a link to target.
+// An entry a case starts from in the test's directory: a file holding its own name (which
+// may be made immutable), a directory, a link to target, a FIFO, a listening socket, the
+// device /dev/target, or a directory with a small tmpfs mounted on it that is full or
+// read-only.
 struct Made {
-    enum Kind { kFile, kDirectory, kSymlink, kHardLink } kind;
+    enum Kind {
+        kFile,
+        kImmutableFile,
+        kDirectory,
+        kSymlink,
+        kHardLink,
+        kFifo,
+        kSocket,
+        kDevice,
+        kFullFilesystem,
+        kReadOnlyFilesystem,
+    } kind;
     std::string name;
     std::string target = {};
+    int mode = -1;   // a file's mode, where not as made
+    int owner = -1;  // a file's owner, where not this process
 };
+
+bool needsRoot(const Made& m) {
+    return m.kind == Made::kImmutableFile || m.kind == Made::kDevice ||
+           m.kind == Made::kFullFilesystem || m.kind == Made::kReadOnlyFilesystem || m.owner >= 0;
+}
 
 // A fresh, empty directory per test, so that leftovers of any kind show.
 class SnapshotTool : public ::testing::Test {
@@ -65,11 +109,13 @@ class SnapshotTool : public ::testing::Test {
         capture_ = io;
     }
     void TearDown() override {
+        undo();
         fs::remove_all(dir_);
         fs::remove_all(capture_);
     }
 
-    ToolRun run(const std::vector<std::string>& args, const Launch& launch = {}) {
+    // Starts the tool with every signal at its default action, whatever the test inherited.
+    pid_t spawn(const std::vector<std::string>& args, const Launch& launch = {}) {
         std::vector<std::string> all = launch.wrapper;
         all.push_back(PRISMADEL_SNAPSHOT_BINARY);
         all.insert(all.end(), args.begin(), args.end());
@@ -78,7 +124,8 @@ class SnapshotTool : public ::testing::Test {
             argv.push_back(a.data());
         }
         argv.push_back(nullptr);
-        const std::string out = (capture_ / "out").string(), err = (capture_ / "err").string();
+        const std::string out = launch.out.empty() ? (capture_ / "out").string() : launch.out;
+        const std::string err = (capture_ / "err").string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -87,6 +134,14 @@ class SnapshotTool : public ::testing::Test {
                                          0644);
         // Relative names land in the test's directory.
         posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t all_signals, none;
+        sigfillset(&all_signals);
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attributes, &all_signals);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
         std::vector<char*> env;
         for (char** e = environ; *e != nullptr; ++e) {
             if (!launch.display || std::string_view(*e).rfind("DISPLAY=", 0) != 0) {
@@ -99,56 +154,102 @@ class SnapshotTool : public ::testing::Test {
         }
         env.push_back(nullptr);
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+        const int spawned =
+            posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), env.data());
         posix_spawn_file_actions_destroy(&actions);
-        ToolRun r = {-1, "", ""};
+        posix_spawnattr_destroy(&attributes);
         if (spawned != 0) {
             ADD_FAILURE() << "cannot start " << argv[0];
+            return -1;
+        }
+        return pid;
+    }
+
+    ToolRun finish(pid_t pid) {
+        ToolRun r = {-1, 0, "", ""};
+        int status = 0;
+        if (pid < 0 || waitpid(pid, &status, 0) != pid) {
             return r;
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = readAll(out);
-        r.err = readAll(err);
+        r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        r.out = readAll(capture_ / "out");
+        r.err = readAll(capture_ / "err");
         return r;
     }
 
-    // Empties the directory and makes the entries in it.
-    void startFrom(const std::vector<Made>& made) {
+    ToolRun run(const std::vector<std::string>& args, const Launch& launch = {}) {
+        return finish(spawn(args, launch));
+    }
+
+    // Empties the directory and makes the entries in it. Returns why it could not, where a
+    // case needs what this process may not make.
+    std::string startFrom(const std::vector<Made>& made) {
+        undo();
         for (const auto& e : fs::directory_iterator(dir_)) {
             fs::remove_all(e.path());
         }
         for (const Made& m : made) {
-            const fs::path path = dir_ / m.name;
-            switch (m.kind) {
-                case Made::kFile:
-                    std::ofstream(path) << m.name;
-                    break;
-                case Made::kDirectory:
-                    fs::create_directory(path);
-                    break;
-                case Made::kSymlink:
-                    fs::create_symlink(m.target, path);
-                    break;
-                case Made::kHardLink:
-                    fs::create_hard_link(dir_ / m.target, path);
-                    break;
+            if (needsRoot(m) && geteuid() != 0) {
+                return "needs root";
+            }
+            if (const std::string why = make(m); !why.empty()) {
+                return why;
             }
         }
+        return "";
     }
 
-    // Every entry under the directory with what it holds: a link's target, a file's bytes.
-    std::vector<std::string> contents() const {
+    // The FIFOs among made, each read to its end by a cat started before the tool, into a
+    // file that contents() shows.
+    Launch readersOf(const std::vector<Made>& made) const {
+        std::string readers;
+        for (const Made& m : made) {
+            if (m.kind == Made::kFifo) {
+                // A tool that replaced the FIFO would leave cat waiting for ever.
+                readers +=
+                    "timeout 20 cat '" + m.name + "' > '" + (capture_ / m.name).string() + "' & ";
+            }
+        }
+        if (readers.empty()) {
+            return {};
+        }
+        return {{"/bin/sh", "-c", readers + "\"$@\"; status=$?; wait; exit $status", "sh"}, {}};
+    }
+
+    // What the tool writes with no settings, for contents() to name.
+    void rememberTheDefaultFiles() {
+        const std::string png = (capture_ / "default.png").string();
+        const std::string txt = (capture_ / "default.txt").string();
+        ASSERT_EQ(run({"-o", png, "--points", txt}).status, 0);
+        defaultPicture_ = readAll(png);
+        defaultPoints_ = readAll(txt);
+    }
+
+    // Every entry under the directory with what it holds: a link's target, a file's bytes
+    // and its mode and owner where they are not a new file's, what a FIFO's reader or a
+    // socket's listener was sent.
+    std::vector<std::string> contents() {
         std::vector<std::string> found;
         for (const auto& e : fs::recursive_directory_iterator(dir_)) {
-            const std::string name = fs::relative(e.path(), dir_).string();
-            if (e.is_symlink()) {
+            const std::string name = e.path().lexically_relative(dir_).string();
+            struct stat st;
+            lstat(e.path().c_str(), &st);
+            if (S_ISLNK(st.st_mode)) {
                 found.push_back(name + " -> " + fs::read_symlink(e.path()).string());
-            } else if (e.is_regular_file()) {
-                found.push_back(name + ": " + readAll(e.path()));
-            } else {
+            } else if (S_ISREG(st.st_mode)) {
+                found.push_back(name + ": " + named(readAll(e.path())) + modeAndOwner(st));
+            } else if (S_ISDIR(st.st_mode)) {
                 found.push_back(name + "/");
+            } else if (S_ISFIFO(st.st_mode)) {
+                const fs::path read = capture_ / name;
+                found.push_back(name + ": FIFO" +
+                                (fs::exists(read) ? ", read " + named(readAll(read)) : ""));
+            } else if (S_ISSOCK(st.st_mode)) {
+                const std::string sent = received(name);
+                found.push_back(name + ": socket" + (sent.empty() ? "" : ", sent " + named(sent)));
+            } else {
+                found.push_back(name + ": device");
             }
         }
         std::sort(found.begin(), found.end());
@@ -166,6 +267,153 @@ class SnapshotTool : public ::testing::Test {
 
     fs::path dir_;
     fs::path capture_;  // the tool's stdout and stderr, outside dir_
+
+  private:
+    std::string make(const Made& m) {
+        const fs::path path = dir_ / m.name;
+        switch (m.kind) {
+            case Made::kFile:
+                std::ofstream(path) << m.name;
+                break;
+            case Made::kImmutableFile:
+                std::ofstream(path) << m.name;
+                if (!setImmutable(path, true)) {
+                    return std::string("making a file immutable: ") + std::strerror(errno);
+                }
+                immutable_.push_back(path);
+                break;
+            case Made::kDirectory:
+                fs::create_directory(path);
+                break;
+            case Made::kSymlink:
+                fs::create_symlink(m.target, path);
+                break;
+            case Made::kHardLink:
+                fs::create_hard_link(dir_ / m.target, path);
+                break;
+            case Made::kFifo:
+                if (mkfifo(path.c_str(), 0644) != 0) {
+                    return std::string("mkfifo: ") + std::strerror(errno);
+                }
+                break;
+            case Made::kSocket:
+                return listenAt(path, m.name);
+            case Made::kDevice: {
+                struct stat st;
+                if (stat(("/dev/" + m.target).c_str(), &st) != 0 ||
+                    mknod(path.c_str(), S_IFCHR | 0666, st.st_rdev) != 0) {
+                    return "mknod like /dev/" + m.target + ": " + std::strerror(errno);
+                }
+                break;
+            }
+            case Made::kFullFilesystem:
+            case Made::kReadOnlyFilesystem:
+                fs::create_directory(path);
+                // 16 KiB: room for less than the picture and far less than the points.
+                if (mount("tmpfs", path.c_str(), "tmpfs",
+                          m.kind == Made::kReadOnlyFilesystem ? MS_RDONLY : 0, "size=16k") != 0) {
+                    return std::string("mount: ") + std::strerror(errno);
+                }
+                mounts_.push_back(path);
+                break;
+        }
+        if (m.owner >= 0 && chown(path.c_str(), m.owner, m.owner) != 0) {
+            return std::string("chown: ") + std::strerror(errno);
+        }
+        if (m.mode >= 0) {
+            fs::permissions(path, static_cast<fs::perms>(m.mode));
+        }
+        return "";
+    }
+
+    std::string listenAt(const fs::path& path, const std::string& name) {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            listen(fd, 1) != 0) {
+            return std::string("socket: ") + std::strerror(errno);
+        }
+        listening_[name] = fd;
+        return "";
+    }
+
+    // What the one connection to the socket sent, once it has closed.
+    std::string received(const std::string& name) {
+        const int fd = accept(listening_.at(name), nullptr, nullptr);
+        std::string sent;
+        if (fd >= 0) {
+            fcntl(fd, F_SETFL, 0);  // wait for the end, which the tool gives as it exits
+            char buffer[65536];
+            for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+                sent.append(buffer, static_cast<size_t>(n));
+            }
+            close(fd);
+        }
+        return sent;
+    }
+
+    std::string named(const std::string& bytes) const {
+        if (!defaultPicture_.empty() && bytes == defaultPicture_) {
+            return "<picture>";
+        }
+        if (!defaultPoints_.empty() && bytes == defaultPoints_) {
+            return "<points>";
+        }
+        return bytes;
+    }
+
+    static std::string modeAndOwner(const struct stat& st) {
+        const mode_t mask = umask(0);
+        umask(mask);
+        std::ostringstream s;
+        if ((st.st_mode & 07777) != (0666 & ~mask)) {
+            s << " mode " << std::oct << (st.st_mode & 07777) << std::dec;
+        }
+        if (st.st_uid != geteuid()) {
+            s << " owner " << st.st_uid;
+        }
+        return s.str();
+    }
+
+    // Where the file system has the flag (ext4, xfs, btrfs; tmpfs since Linux 6.0).
+    static bool setImmutable(const fs::path& path, bool on) {
+        const int fd = open(path.c_str(), O_RDONLY);
+        if (fd < 0) {
+            return false;
+        }
+        int flags = 0;
+        bool set = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (set) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            set = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        close(fd);
+        return set;
+    }
+
+    // Unmounts, closes and frees what make() set up, so that it can be removed.
+    void undo() {
+        for (const fs::path& f : immutable_) {
+            setImmutable(f, false);
+        }
+        immutable_.clear();
+        for (const fs::path& m : mounts_) {
+            umount(m.c_str());
+        }
+        mounts_.clear();
+        for (const auto& [name, fd] : listening_) {
+            close(fd);
+        }
+        listening_.clear();
+    }
+
+    std::vector<fs::path> mounts_;
+    std::vector<fs::path> immutable_;
+    std::map<std::string, int> listening_;
+    std::string defaultPicture_;
+    std::string defaultPoints_;
 };
 
 TEST_F(SnapshotTool, BadInputNamesTheOptionAndTouchesNoFile) {
@@ -244,11 +492,8 @@ TEST_F(SnapshotTool, BadInputNamesTheOptionAndTouchesNoFile) {
         {{"--click", "1", "2", "-o", "a.png"}, "--click: takes two numbers x,y, not \"1\""},
     };
     for (const auto& c : cases) {
-        std::string joined;
-        for (const std::string& a : c.args) {
-            joined += " '" + a + "'";
-        }
-        startFrom(c.made);
+        const std::string joined = quoted(c.args);
+        ASSERT_EQ(startFrom(c.made), "") << joined;
         const std::vector<std::string> before = contents();
         const ToolRun r = run(c.args);
         EXPECT_EQ(r.status, 2) << joined;
@@ -260,11 +505,179 @@ TEST_F(SnapshotTool, BadInputNamesTheOptionAndTouchesNoFile) {
     }
 }
 
-TEST_F(SnapshotTool, UnwritableTargetFailsWithStatus1AndLeavesNothing) {
-    const ToolRun r = run({"-o", "missing/a.png"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("cannot write missing/a.png"), std::string::npos) << r.err;
+// Each kind of target as it should be written, or refused before anything is written.
+TEST_F(SnapshotTool, EveryKindOfTargetIsWrittenAsItShouldBeOrNothingIs) {
+    rememberTheDefaultFiles();
+    const std::string longest = std::string(251, 'n') + ".png";  // 255 bytes, NAME_MAX
+    const std::string points = "<points>", picture = "<picture>";
+    const struct {
+        std::vector<Made> made;
+        std::vector<std::string> args;
+        int status;
+        std::string message;  // the whole error after "prismadel-snapshot: ", if any
+        std::vector<std::string> after;
+    } cases[] = {
+        // A file replaced keeps its mode, and its owner where the tool may set it.
+        {{{Made::kFile, "p.txt", "", 0600}},
+         {"-o", "a.png", "--points", "p.txt"},
+         0,
+         "",
+         {"a.png: " + picture, "p.txt: " + points + " mode 600"}},
+        {{{Made::kFile, "p.txt", "", 0640, 4321}},
+         {"-o", "a.png", "--points", "p.txt"},
+         0,
+         "",
+         {"a.png: " + picture, "p.txt: " + points + " mode 640 owner 4321"}},
+        // A hard link is replaced, so the other name keeps what it had.
+        {{{Made::kFile, "f.txt"}, {Made::kHardLink, "h.txt", "f.txt"}},
+         {"-o", "a.png", "--points", "h.txt"},
+         0,
+         "",
+         {"a.png: " + picture, "f.txt: f.txt", "h.txt: " + points}},
+        // A symlink is written through and stays, whether its target is there or not.
+        {{{Made::kFile, "real.png"}, {Made::kSymlink, "link.png", "real.png"}},
+         {"-o", "link.png"},
+         0,
+         "",
+         {"link.png -> real.png", "real.png: " + picture}},
+        {{{Made::kDirectory, "sub"}, {Made::kSymlink, "link.png", "sub/new.png"}},
+         {"-o", "link.png"},
+         0,
+         "",
+         {"link.png -> sub/new.png", "sub/", "sub/new.png: " + picture}},
+        {{{Made::kDirectory, "sub"},
+          {Made::kSymlink, "sub/l2.txt", "p.txt"},
+          {Made::kSymlink, "l1.txt", "sub/l2.txt"}},
+         {"-o", "a.png", "--points", "l1.txt"},
+         0,
+         "",
+         {"a.png: " + picture, "l1.txt -> sub/l2.txt", "sub/", "sub/l2.txt -> p.txt",
+          "sub/p.txt: " + points}},
+        {{{Made::kSymlink, "loop.txt", "loop.txt"}},
+         {"-o", "a.png", "--points", "loop.txt"},
+         1,
+         "cannot write loop.txt: Too many levels of symbolic links",
+         {"loop.txt -> loop.txt"}},
+        // A FIFO, a socket and a device are written as they are.
+        {{{Made::kFifo, "p.fifo"}},
+         {"-o", "a.png", "--points", "p.fifo"},
+         0,
+         "",
+         {"a.png: " + picture, "p.fifo: FIFO, read " + points}},
+        {{{Made::kSocket, "s.png"}}, {"-o", "s.png"}, 0, "", {"s.png: socket, sent " + picture}},
+        {{{Made::kDevice, "null", "null"}},
+         {"-o", "a.png", "--points", "null"},
+         0,
+         "",
+         {"a.png: " + picture, "null: device"}},
+        // The picture waits for the points, which the device cannot take.
+        {{{Made::kDevice, "full", "full"}},
+         {"-o", "a.png", "--points", "full"},
+         1,
+         "cannot write full: No space left on device",
+         {"full: device"}},
+        // Refused before anything is written.
+        {{{Made::kDirectory, "d.png"}, {Made::kFile, "p.txt"}},
+         {"-o", "d.png", "--points", "p.txt"},
+         1,
+         "cannot write d.png: Is a directory",
+         {"d.png/", "p.txt: p.txt"}},
+        {{{Made::kDirectory, "d"}, {Made::kSymlink, "l.png", "d"}},
+         {"-o", "l.png"},
+         1,
+         "cannot write l.png: Is a directory",
+         {"d/", "l.png -> d"}},
+        {{},
+         {"-o", "missing/a.png"},
+         1,
+         "cannot write missing/a.png: No such file or directory",
+         {}},
+        {{{Made::kFile, "p.txt"}},
+         {"-o", "a.png", "--points", "p.txt/p.txt"},
+         1,
+         "cannot write p.txt/p.txt: Not a directory",
+         {"p.txt: p.txt"}},
+        {{{Made::kReadOnlyFilesystem, "ro"}},
+         {"-o", "a.png", "--points", "ro/p.txt"},
+         1,
+         "cannot write ro/p.txt: Read-only file system",
+         {"ro/"}},
+        // The longest name a file may have still gets a temporary name beside it.
+        {{}, {"-o", longest}, 0, "", {longest + ": " + picture}},
+        {{}, {"-o", "n" + longest}, 1, "cannot write n" + longest + ": File name too long", {}},
+        // The points cannot replace their target, but the picture has been renamed already.
+        {{{Made::kImmutableFile, "p.txt"}},
+         {"-o", "a.png", "--points", "p.txt"},
+         1,
+         "cannot write p.txt: Operation not permitted; a.png was written",
+         {"a.png: " + picture, "p.txt: p.txt"}},
+        // A full disk: the cause is named, and neither file is written.
+        {{{Made::kFullFilesystem, "full"}},
+         {"-o", "full/a.png"},
+         1,
+         "cannot write full/a.png: No space left on device",
+         {"full/"}},
+        {{{Made::kFullFilesystem, "full"}},
+         {"-o", "a.png", "--points", "full/p.txt"},
+         1,
+         "cannot write full/p.txt: No space left on device",
+         {"full/"}},
+    };
+    std::string skipped;
+    for (const auto& c : cases) {
+        const std::string joined = quoted(c.args);
+        if (const std::string why = startFrom(c.made); !why.empty()) {
+            skipped += "\n " + joined + ": " + why;
+            continue;
+        }
+        const ToolRun r = run(c.args, readersOf(c.made));
+        EXPECT_EQ(r.status, c.status) << joined;
+        EXPECT_EQ(r.err, c.message.empty() ? "" : "prismadel-snapshot: " + c.message + "\n")
+            << joined;
+        std::vector<std::string> after = c.after;
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(contents(), after) << joined;
+    }
+    if (!skipped.empty()) {
+        GTEST_SKIP() << "cases not run:" << skipped;
+    }
+}
+
+// A signal that ends the tool removes its temporary files first. The tool is caught with
+// its picture complete under the temporary name, waiting to open a FIFO that nobody reads.
+TEST_F(SnapshotTool, SignalsThatEndTheToolLeaveNoTemporaryFile) {
+    for (const int signal : {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGVTALRM,
+                             SIGRTMIN, SIGRTMAX}) {
+        ASSERT_EQ(startFrom({{Made::kFifo, "p.fifo"}}), "");
+        const pid_t pid = spawn({"-o", "a.png", "--points", "p.fifo"});
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (entries().size() < 2 && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(entries().size(), 2u) << "no temporary file seen";
+        kill(pid, signal);
+        const ToolRun r = finish(pid);
+        EXPECT_EQ(r.signal, signal) << strsignal(signal);
+        EXPECT_EQ(entries(), std::vector<std::string>{"p.fifo"}) << strsignal(signal);
+    }
+    // One from the kernel: the file size limit (in 512-byte blocks), hit in the picture.
+    ASSERT_EQ(startFrom({}), "");
+    const ToolRun r = run({"-o", "a.png"},
+                          {{"/bin/sh", "-c", "ulimit -c 0; ulimit -f 16; exec \"$@\"", "sh"}, {}});
+    EXPECT_EQ(r.signal, SIGXFSZ);
     EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(SnapshotTool, PrintingFailsLoudlyWhenStandardOutputCannotBeWritten) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}}) {
+        const ToolRun r = run(args, {{}, {}, "/dev/full"});
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.err,
+                  "prismadel-snapshot: cannot write standard output: No space left on device\n");
+    }
 }
 
 TEST_F(SnapshotTool, WritesThePictureAndThePointsUnderTheirOwnNamesOnly) {
@@ -381,10 +794,7 @@ TEST_F(SnapshotTool, ReplayedInputsEqualTheSettingsTheyLeadTo) {
         {{"--light", "1,2,3", "--keys", "w", "--click", "100,100"}, {"--light", "-212,500,-2"}},
     };
     for (const auto& c : cases) {
-        std::string joined;
-        for (const std::string& a : c.inputs) {
-            joined += " '" + a + "'";
-        }
+        const std::string joined = quoted(c.inputs);
         std::vector<std::string> replayed = c.inputs, flagged = c.settings;
         replayed.insert(replayed.end(), {"-o", "r.png", "--points", "r.txt"});
         flagged.insert(flagged.end(), {"-o", "f.png", "--points", "f.txt"});

@@ -1,24 +1,35 @@
-// Output written under a temporary name beside its target and renamed into place, so a
-// failed or interrupted run never leaves a partial file at the target's name.
+// A file written under a temporary name beside its target and renamed into place, so that
+// a failed or interrupted run never leaves a partial file at the target's name.
 #pragma once
 
-#include <cstdio>
+#include <span>
 #include <string>
 
+#include "tools/output_target.h"
+
 struct PendingFile {
-    std::string target;
+    std::string target;  // the path renamed onto
     std::string temp;
-    std::FILE* file;
+    int fd;  // -1 once finished
 };
 
 inline constexpr int kMaxPendingFiles = 2;
 
-// Creates the temporary file in the target's directory. Until it is committed or
-// discarded, an interrupting SIGINT, SIGTERM or SIGHUP removes it.
-bool openPendingFile(const std::string& target, PendingFile& pending, std::string& error);
+// Creates the temporary file in the directory of target.path, named after it or, where
+// that name would be too long, with a short name. It has the mode of the file it replaces
+// and, where this process may give it away, the owner; a new file is as open as the umask
+// lets it be. Until renamed or discarded, any catchable signal that would end the process
+// removes it first (one ignored from the start stays ignored, and a handler already in
+// place, such as a sanitizer's, stays). False with errno set.
+bool createPendingFile(const OutputTarget& target, PendingFile& pending);
 
-// Closes the file and renames it onto the target; on failure removes it.
-bool commitPendingFile(PendingFile& pending, std::string& error);
+// Flushes the written file to disk and closes it. False with errno set.
+bool finishPendingFile(PendingFile& pending);
+
+// Renames each finished file onto its target in order, every catchable signal held off
+// meanwhile, so that none lands between two renames. Stops at the first rename that fails,
+// errno set. Returns how many were renamed; the rest are still pending.
+size_t renamePendingFiles(std::span<PendingFile> files);
 
 // Closes and removes the temporary file.
 void discardPendingFile(PendingFile& pending);

@@ -1,10 +1,10 @@
-// Writing a picture as an 8-bit RGB PNG (libpng).
+// A picture as the bytes of an 8-bit RGB PNG file (libpng).
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "tools/raster_image.h"
 
-// Writes the whole PNG to file; on failure error holds libpng's reason.
-bool writePng(std::FILE* file, const RgbImage& image, std::string& error);
+// The whole file, made in memory, so that writing it reports its own cause of failure;
+// false with libpng's reason in error when the picture cannot be encoded.
+bool encodePng(const RgbImage& image, std::string& bytes, std::string& error);

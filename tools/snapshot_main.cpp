@@ -1,8 +1,10 @@
 // prismadel-snapshot: one frame as a PNG, the mesh layer without OpenGL or, with --window,
 // the whole window.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/quit_request.h"
 #include "app/settings.h"
@@ -10,7 +12,8 @@
 #include "render/shader_kind.h"
 #include "scene/mesh.h"
 #include "tools/frame_picture.h"
-#include "tools/pending_file.h"
+#include "tools/output_files.h"
+#include "tools/output_target.h"
 #include "tools/png_file.h"
 #include "tools/points_file.h"
 #include "tools/snapshot_options.h"
@@ -41,6 +44,13 @@ int fail(const std::string& message, int status) {
     std::exit(fail("--window draws on an X display: " + reason, kBadArguments));
 }
 
+int print(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        return fail(cannotWrite("standard output", errno), kCannotWrite);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,8 +58,7 @@ int main(int argc, char** argv) {
     std::string error;
     switch (parseSnapshotOptions(argc, argv, options, error)) {
         case ParseOutcome::kHelp:
-            std::fputs(error.c_str(), stdout);
-            return 0;
+            return print(error);
         case ParseOutcome::kError:
             return fail(error, kBadArguments);
         case ParseOutcome::kRun:
@@ -58,6 +67,12 @@ int main(int argc, char** argv) {
 
     if (options.window && !displayNamed(error)) {
         noUsableDisplay(error);
+    }
+    // Every target is looked at before the frame is drawn and before anything is written.
+    std::vector<OutputFile> files(options.points.empty() ? 1 : 2);
+    if (!inspectTarget(options.output, files[0].target, error) ||
+        (files.size() > 1 && !inspectTarget(options.points, files[1].target, error))) {
+        return fail(error, kCannotWrite);
     }
 
     applyOptions(options);
@@ -74,32 +89,13 @@ int main(int argc, char** argv) {
     const RgbImage picture =
         options.window ? drawWindowPicture(argv[0], noUsableDisplay) : paintFrame(frame);
 
-    // Both files are complete under their temporary names before either is renamed.
-    PendingFile png;
-    if (!openPendingFile(options.output, png, error)) {
-        return fail(error, kCannotWrite);
-    }
-    if (!writePng(png.file, picture, error)) {
-        discardPendingFile(png);
+    if (!encodePng(picture, files[0].bytes, error)) {
         return fail("cannot write " + options.output + ": " + error, kCannotWrite);
     }
-    PendingFile points;
-    if (!options.points.empty()) {
-        if (!openPendingFile(options.points, points, error)) {
-            discardPendingFile(png);
-            return fail(error, kCannotWrite);
-        }
-        if (!writePoints(points.file, frame)) {
-            discardPendingFile(points);
-            discardPendingFile(png);
-            return fail("cannot write " + options.points, kCannotWrite);
-        }
-        if (!commitPendingFile(points, error)) {
-            discardPendingFile(png);
-            return fail(error, kCannotWrite);
-        }
+    if (files.size() > 1) {
+        files[1].bytes = pointsText(frame);
     }
-    if (!commitPendingFile(png, error)) {
+    if (!writeOutputFiles(files, error)) {
         return fail(error, kCannotWrite);
     }
     return 0;

@@ -17,6 +17,7 @@
 #include "app/window_geometry.h"
 #include "render/shader_kind.h"
 #include "scene/materials.h"
+#include "tools/output_target.h"
 
 namespace {
 
@@ -127,16 +128,10 @@ std::array<T, N> numbers(const std::string& text) {
 
 // Where a name leads: symlinks followed, even one whose target does not exist yet, and the
 // rest made absolute and normalised.
-fs::path resolved(fs::path path) {
-    constexpr int kMaxSymlinks = 40;  // as Linux follows
+fs::path resolved(const fs::path& name) {
+    std::string followed;
+    fs::path path = followSymlinks(name, followed) ? fs::path(followed) : name;
     std::error_code error;
-    for (int i = 0; i < kMaxSymlinks && fs::is_symlink(path, error); ++i) {
-        const fs::path target = fs::read_symlink(path, error);
-        if (error) {
-            break;
-        }
-        path = path.parent_path() / target;
-    }
     path = fs::absolute(path, error);
     const fs::path canonical = fs::weakly_canonical(path, error);
     return error ? path.lexically_normal() : canonical;
@@ -182,8 +177,14 @@ const char* const kFooter =
     "overlay text; each point's channels are clamped to 0..1 and converted as OpenGL\n"
     "does (nearest of c x 255), later points covering earlier ones; an outline may\n"
     "differ from OpenGL's line by a pixel. With --window the picture is the window's\n"
-    "own, read back from OpenGL. Row 0 of the file is the top of the window. Files\n"
-    "are written under a temporary name and renamed into place when complete.\n"
+    "own, read back from OpenGL. Row 0 of the file is the top of the window.\n"
+    "\n"
+    "A file is written under a temporary name beside it, flushed to disk and renamed\n"
+    "into place, keeping the mode of the file it replaces; a hard link to that file is\n"
+    "broken. A symlink is written through; a device, a FIFO or a socket is written\n"
+    "directly. Every target is checked before any is written, and the renames happen\n"
+    "together. A signal removes the temporary files, but SIGKILL cannot be caught and\n"
+    "may leave one behind.\n"
     "\n"
     "Exit status: 0 written, 1 a file could not be written, 2 bad arguments or, with\n"
     "--window, no display that freeglut can draw on.";
