@@ -420,7 +420,7 @@ TEST_F(SnapshotTool, BadInputNamesTheOptionAndTouchesNoFile) {
     const std::string oneFile = "is not a file other than the -o picture";
     const struct {
         std::vector<std::string> args;
-        std::string message;          // must appear in the one-line error
+        std::string message;          // in the one-line error; a closing \n ends it there
         std::vector<Made> made = {};  // what the directory holds before and after
     } cases[] = {
         {{"--shader", "6", "-o", "a.png"},
@@ -441,6 +441,15 @@ TEST_F(SnapshotTool, BadInputNamesTheOptionAndTouchesNoFile) {
         // A list is one argument: the next one is never taken into it.
         {{"--light", "1,2", "-o", "a.png"}, "--light: takes three numbers x,y,z, not \"1,2\""},
         {{"--light", "1,,3", "-o", "a.png"}, "--light: takes three numbers x,y,z, not \"1,,3\""},
+        // An empty item is no number, wherever it stands.
+        {{"--light", "1,,2,3", "-o", "a.png"},
+         "--light: takes three numbers x,y,z, not \"1,,2,3\"\n"},
+        {{"--light", "1,2,3,", "-o", "a.png"},
+         "--light: takes three numbers x,y,z, not \"1,2,3,\""},
+        {{"--light", ",1,2,3", "-o", "a.png"},
+         "--light: takes three numbers x,y,z, not \",1,2,3\""},
+        {{"--click", "1,", "-o", "a.png"}, "--click: takes two numbers x,y, not \"1,\""},
+        {{"--click", ",", "-o", "a.png"}, "--click: takes two numbers x,y, not \",\""},
         {{"--light", "1", "2", "3", "-o", "a.png"},
          "--light: takes three numbers x,y,z, not \"1\""},
         {{"-o", "a.png", "--light", "1,2"}, "--light: takes three numbers x,y,z"},
@@ -478,7 +487,14 @@ TEST_F(SnapshotTool, BadInputNamesTheOptionAndTouchesNoFile) {
         {{"--keys", "ww", "-o", "a.png"}, "--keys: \"ww\" names no key; keys are"},
         {{"--keys", "F13", "-o", "a.png"}, "--keys: \"F13\" names no key"},
         {{"--keys", "ESCAPE", "-o", "a.png"}, "--keys: \"ESCAPE\" names no key"},
-        {{"--keys", "\x7f", "-o", "a.png"}, "--keys: \"\x7f\" names no key"},  // not printable
+        // Control characters are quoted as escapes, so that the message stays one line.
+        {{"--keys", "\x7f", "-o", "a.png"}, "--keys: \"\\x7f\" names no key"},  // not printable
+        {{"--keys", "\x1b[A", "-o", "a.png"}, "--keys: \"\\x1b[A\" names no key"},
+        {{"--keys", "\n", "-o", "a.png"}, "--keys: \"\\n\" names no key"},
+        {{"-o", "a\nb.jpg"}, "-o: a\\nb.jpg does not end in .png\n"},
+        {{"-o", "a.png", "--bo\ngus"}, "not expected: --bo\\ngus; --help lists the options"},
+        {{"-o", "a.png", "--points", "a\x01/../a.png"},
+         "--points: \"a\\x01/../a.png\" is not a file other than the -o picture"},
         {{"--keys", " ", "-o", "a.png"}, "--keys: \" \" names no key"},
         {{"-o", "a.png", "--keys"}, "--keys: 1 required KEYS:blank-separated: a printable"},
         {{"--click", "1024,0", "-o", "a.png"}, "--click: Value 1024 not in range 0 to 1023"},
@@ -869,8 +885,6 @@ TEST(SnapshotOptions, AcceptedFormsAndDefaults) {
          0.7f,
          {-312, 600, -2.5f},
          true},
-        // CLI11 drops the empty piece after a trailing comma.
-        {{"--light", "1,2,3,", "-o", "a.png"}, 3, 1, 0.2f, 0.7f, {1, 2, 3}, false},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"prismadel-snapshot"};

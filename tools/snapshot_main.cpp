@@ -11,6 +11,7 @@
 #include "render/frame_plot.h"
 #include "render/shader_kind.h"
 #include "scene/mesh.h"
+#include "tools/escaped_text.h"
 #include "tools/frame_picture.h"
 #include "tools/output_files.h"
 #include "tools/output_target.h"
@@ -35,8 +36,9 @@ void applyOptions(const SnapshotOptions& o) {
     s.wireframe = o.wireframe;
 }
 
+// Arguments quoted in the message cannot break it across lines.
 int fail(const std::string& message, int status) {
-    std::fprintf(stderr, "prismadel-snapshot: %s\n", message.c_str());
+    std::fprintf(stderr, "prismadel-snapshot: %s\n", escapedText(message).c_str());
     return status;
 }
 

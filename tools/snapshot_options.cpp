@@ -76,15 +76,22 @@ const CLI::Validator kPngName(
     },
     "ending in .png");
 
-// The comma-separated pieces of one argument, empty ones dropped as CLI11's delimiter does.
+// The comma-separated pieces of one argument, empty ones kept: "1,,2" has three.
 std::vector<std::string> pieces(const std::string& text) {
-    std::vector<std::string> found = CLI::detail::split(text, ',');
-    std::erase(found, std::string());
+    std::vector<std::string> found(1);
+    for (const char c : text) {
+        if (c == ',') {
+            found.emplace_back();
+        } else {
+            found.back() += c;
+        }
+    }
     return found;
 }
 
 // A list of numbers in one argument, piece i passing each of checks[i] in turn. CLI11's
-// own delimiter would take a short list's missing numbers from the arguments after it.
+// own delimiter would take a short list's missing numbers from the arguments after it,
+// and would drop an empty piece.
 CLI::Validator numberList(const std::string& takes,
                           const std::vector<std::vector<CLI::Validator>>& checks) {
     std::vector<std::string> described;
@@ -99,7 +106,8 @@ CLI::Validator numberList(const std::string& takes,
     return CLI::Validator(
         [takes, checks](std::string& text) {
             std::vector<std::string> found = pieces(text);
-            if (found.size() != checks.size()) {
+            if (found.size() != checks.size() ||
+                std::find(found.begin(), found.end(), "") != found.end()) {
                 return "takes " + takes + ", not \"" + text + "\"";
             }
             for (size_t i = 0; i < found.size(); ++i) {
