@@ -9,7 +9,6 @@
 #include "app/quit_request.h"
 #include "app/settings.h"
 #include "render/frame_plot.h"
-#include "render/shader_kind.h"
 #include "scene/mesh.h"
 #include "tools/escaped_text.h"
 #include "tools/frame_picture.h"
@@ -25,10 +24,10 @@ namespace {
 constexpr int kCannotWrite = 1;
 constexpr int kBadArguments = 2;
 
+// The shader's name is left to computeFrame, which records it as the window's frames do.
 void applyOptions(const SnapshotOptions& o) {
     SceneSettings& s = g_settings;
     s.activeShader = o.shader;
-    s.shaderName = kShaderNames[o.shader];
     s.materialIndex = o.material;
     s.ambientIntensity = o.ambient;
     s.light.intensity = o.lightIntensity;
