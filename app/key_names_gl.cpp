@@ -48,3 +48,14 @@ std::optional<ReplayInput> keyNamed(const std::string& word) {
     }
     return std::nullopt;
 }
+
+std::vector<std::string> keyNames() {
+    std::vector<std::string> names;
+    for (const std::span<const KeyName> table :
+         {std::span<const KeyName>(kNamedCharacters), std::span<const KeyName>(kSpecialKeys)}) {
+        for (const KeyName& key : table) {
+            names.emplace_back(key.first);
+        }
+    }
+    return names;
+}

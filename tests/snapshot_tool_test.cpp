@@ -423,16 +423,22 @@ TEST_F(SnapshotTool, BadInputNamesTheOptionAndTouchesNoFile) {
         std::string message;          // in the one-line error; a closing \n ends it there
         std::vector<Made> made = {};  // what the directory holds before and after
     } cases[] = {
-        {{"--shader", "6", "-o", "a.png"},
-         "--shader: Check 6 value in {Plain->0,Flat->1,Gouraud->2,Phong->3,Normal Map->4,Light "
-         "Direction Map->5} OR {0,1,2,3,4,5} FAILED"},
-        {{"--shader", "-1", "-o", "a.png"}, "--shader: Check -1 value in {Plain->0,"},
-        {{"--shader=Phongg", "-o", "a.png"}, "--shader: Check Phongg value in {Plain->0,"},
-        {{"-o", "a.png", "--shader"}, "--shader: 1 required SHADER:value in {Plain->0,"},
+        {{"--shader", "gourad", "-o", "a.png"},
+         "--shader: \"gourad\" is not a shader; one of Plain, Flat, Gouraud, Phong, Normal Map, "
+         "Light Direction Map\n"},
+        {{"--shader", "6", "-o", "a.png"}, "--shader: \"6\" is not a shader; one of Plain,"},
+        {{"--shader", "-1", "-o", "a.png"}, "--shader: \"-1\" is not a shader"},
+        {{"--shader", "03", "-o", "a.png"}, "--shader: \"03\" is not a shader"},
+        {{"--shader=Phongg", "-o", "a.png"}, "--shader: \"Phongg\" is not a shader"},
+        {{"-o", "a.png", "--shader"}, "--shader: 1 required SHADER missing"},
         {{"--material", "9", "-o", "a.png"},
-         "--material: Check 9 value in {Black Plastic->0,Brass->1,"},
+         "--material: \"9\" is not a material; one of Black Plastic, Brass, Bronze, Chrome, "
+         "Copper, Gold, Pewter, Silver, Polished Silver\n"},
         {{"--material", "Brass metal", "-o", "a.png"},
-         "--material: Check Brass metal value in {Black Plastic->0,"},
+         "--material: \"Brass metal\" is not a material; one of Black Plastic,"},
+        {{"--list", "shader", "-o", "a.png"},
+         "--list: \"shader\" is not a list; one of shaders, materials\n"},
+        {{"--list", "0"}, "--list: \"0\" is not a list"},
         {{"--ambient", "0.2x", "-o", "a.png"}, "--ambient: 0.2x is not a finite number"},
         {{"--ambient", "nan", "-o", "a.png"}, "--ambient: nan is not a finite number"},
         {{"--light-intensity", "inf", "-o", "a.png"},
@@ -454,12 +460,12 @@ TEST_F(SnapshotTool, BadInputNamesTheOptionAndTouchesNoFile) {
          "--light: takes three numbers x,y,z, not \"1\""},
         {{"-o", "a.png", "--light", "1,2"}, "--light: takes three numbers x,y,z"},
         {{"--light", "1,2,3,4", "-o", "a.png"}, "--light: takes three numbers x,y,z, not \"1,2,"},
-        {{"-o", "a.png", "--light"}, "--light: 1 required X,Y,Z:FINITE missing"},
+        {{"-o", "a.png", "--light"}, "--light: 1 required X,Y,Z missing\n"},
         {{"--wireframe=yes", "-o", "a.png"}, "wireframe was given a disallowed flag override"},
         {{"--window=no", "-o", "a.png"}, "window was given a disallowed flag override"},
         {{"-o", "a.jpg"}, "-o: a.jpg does not end in .png"},
         {{"-o", "dir.png/"}, "-o: dir.png/ does not end in .png"},
-        {{"--shader", "1"}, "-o is required: FILE:ending in .png"},
+        {{"--shader", "1"}, "-o is required: the FILE to write the picture to, ending in .png\n"},
         {{"-o", "a.png", "--points", "a.png"}, "--points: \"a.png\" " + oneFile},
         {{"--points", "a.png", "-o", "a.png"}, "--points: \"a.png\" " + oneFile},
         {{"-o", "a.png", "--points", ""}, "--points: \"\" " + oneFile},
@@ -482,8 +488,8 @@ TEST_F(SnapshotTool, BadInputNamesTheOptionAndTouchesNoFile) {
         // A bad word is named by itself, before what --keys takes.
         {{"--keys", "SPACE FOO w", "-o", "a.png"},
          "--keys: \"FOO\" names no key; keys are blank-separated: a printable character (case "
-         "kept), or SPACE, TAB, ESC, F1..F12, UP, DOWN, LEFT, RIGHT, HOME, END, PAGEUP, "
-         "PAGEDOWN, INSERT, DELETE in any case"},
+         "kept), or SPACE, TAB, ESC, DELETE, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, "
+         "UP, DOWN, LEFT, RIGHT, HOME, END, PAGEUP, PAGEDOWN, INSERT in any case\n"},
         {{"--keys", "ww", "-o", "a.png"}, "--keys: \"ww\" names no key; keys are"},
         {{"--keys", "F13", "-o", "a.png"}, "--keys: \"F13\" names no key"},
         {{"--keys", "ESCAPE", "-o", "a.png"}, "--keys: \"ESCAPE\" names no key"},
@@ -491,12 +497,13 @@ TEST_F(SnapshotTool, BadInputNamesTheOptionAndTouchesNoFile) {
         {{"--keys", "\x7f", "-o", "a.png"}, "--keys: \"\\x7f\" names no key"},  // not printable
         {{"--keys", "\x1b[A", "-o", "a.png"}, "--keys: \"\\x1b[A\" names no key"},
         {{"--keys", "\n", "-o", "a.png"}, "--keys: \"\\n\" names no key"},
+        {{"--shader", "Pho\tng\r", "-o", "a.png"}, "--shader: \"Pho\\tng\\r\" is not a shader"},
         {{"-o", "a\nb.jpg"}, "-o: a\\nb.jpg does not end in .png\n"},
         {{"-o", "a.png", "--bo\ngus"}, "not expected: --bo\\ngus; --help lists the options"},
         {{"-o", "a.png", "--points", "a\x01/../a.png"},
          "--points: \"a\\x01/../a.png\" is not a file other than the -o picture"},
         {{"--keys", " ", "-o", "a.png"}, "--keys: \" \" names no key"},
-        {{"-o", "a.png", "--keys"}, "--keys: 1 required KEYS:blank-separated: a printable"},
+        {{"-o", "a.png", "--keys"}, "--keys: 1 required KEYS missing\n"},
         {{"--click", "1024,0", "-o", "a.png"}, "--click: Value 1024 not in range 0 to 1023"},
         {{"--click", "0,800", "-o", "a.png"}, "--click: Value 800 not in range 0 to 799"},
         {{"--click", "-1,0", "-o", "a.png"}, "--click: -1 is not a whole number in plain digits"},
@@ -688,11 +695,31 @@ TEST_F(SnapshotTool, PrintingFailsLoudlyWhenStandardOutputCannotBeWritten) {
     if (!fs::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full here";
     }
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"--list", "materials"}}) {
         const ToolRun r = run(args, {{}, {}, "/dev/full"});
         EXPECT_EQ(r.status, 1) << args[0];
         EXPECT_EQ(r.err,
                   "prismadel-snapshot: cannot write standard output: No space left on device\n");
+    }
+}
+
+TEST_F(SnapshotTool, ListsTheNamesOneALineInTheOrderOfTheirNumbers) {
+    const struct {
+        std::string list;
+        std::string names;
+    } cases[] = {
+        {"shaders", "Plain\nFlat\nGouraud\nPhong\nNormal Map\nLight Direction Map\n"},
+        {"Materials",
+         "Black Plastic\nBrass\nBronze\nChrome\nCopper\nGold\nPewter\nSilver\nPolished Silver\n"},
+    };
+    for (const auto& c : cases) {
+        // A list is all it prints: no file is written.
+        const ToolRun r = run({"--shader", "Flat", "--list", c.list, "-o", "a.png"});
+        EXPECT_EQ(r.status, 0) << c.list;
+        EXPECT_EQ(r.out, c.names);
+        EXPECT_TRUE(r.err.empty()) << r.err;
+        EXPECT_TRUE(entries().empty());
     }
 }
 
@@ -724,6 +751,10 @@ TEST_F(SnapshotTool, HelpListsEveryOptionAndWhatItTakes) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.err.empty());
     EXPECT_TRUE(entries().empty());
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 100u) << line;
+    }
     // Words of the help are broken across lines; compare them with the line breaks gone.
     std::string text;
     for (const char c : r.out) {
@@ -732,6 +763,7 @@ TEST_F(SnapshotTool, HelpListsEveryOptionAndWhatItTakes) {
         }
     }
     for (const char* expected : {
+             "--list",
              "--shader",
              "--material",
              "--ambient",
@@ -744,17 +776,21 @@ TEST_F(SnapshotTool, HelpListsEveryOptionAndWhatItTakes) {
              "--wireframe",
              "--window",
              "--help",
-             "{Plain->0,Flat->1,Gouraud->2,Phong->3,NormalMap->4,LightDirectionMap->5}OR{0,1,2,3,"
-             "4,5}=3",
-             "PolishedSilver->8}OR{0,1,2,3,4,5,6,7,8}=1",
-             "--ambientFLOAT:FINITE=0.2",
-             "--light-intensityFLOAT:FINITE=0.7",
-             "X,Y,Z:FINITE=[500,300,1500]",
-             "F1..F12",
-             "PAGEUP,PAGEDOWN,INSERT,DELETEinanycase",
-             "X,Y:INTin[0-1023]:INTin[0-799]",
-             "FILE:endingin.pngREQUIRED",
+             "--listshaders|materials",
+             "--shaderSHADER=Phong",
+             "Plain,Flat,Gouraud,Phong,NormalMap,LightDirectionMap",
+             "--materialMATERIAL=Brass",
+             "BlackPlastic,Brass,Bronze,Chrome,Copper,Gold,Pewter,Silver,PolishedSilver",
+             "--ambientFLOAT=0.2",
+             "--light-intensityFLOAT=0.7",
+             "--lightX,Y,Z=500,300,1500",
+             "SPACE,TAB,ESC,DELETE,F1,F2,F3,F4,F5,F6,F7,F8,F9,F10,F11,F12,UP,DOWN,LEFT,RIGHT,"
+             "HOME,END,PAGEUP,PAGEDOWN,INSERTinanycase",
+             "0<=X<1024,0<=Y<800",
+             "-oFILE",
              "maydifferfromOpenGL'slinebyapixel",
+             "ahardlinktothatfileisbroken",
+             "SIGKILLcannotbecaught",
          }) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing in\n" << r.out;
     }

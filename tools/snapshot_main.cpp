@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     SnapshotOptions options = defaultSnapshotOptions();
     std::string error;
     switch (parseSnapshotOptions(argc, argv, options, error)) {
-        case ParseOutcome::kHelp:
+        case ParseOutcome::kPrint:
             return print(error);
         case ParseOutcome::kError:
             return fail(error, kBadArguments);

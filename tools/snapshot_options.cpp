@@ -10,7 +10,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <utility>
 
 #include "app/key_names.h"
 #include "app/settings.h"
@@ -23,9 +22,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kKeyWords =
-    "blank-separated: a printable character (case kept), or SPACE, TAB, ESC, F1..F12, UP, "
-    "DOWN, LEFT, RIGHT, HOME, END, PAGEUP, PAGEDOWN, INSERT, DELETE in any case";
+// Help lines stay within this many columns.
+constexpr size_t kHelpWidth = 100;
+
+// The words between blanks, broken into lines of at most width columns where they allow.
+std::string wrapped(const std::string& text, size_t width) {
+    std::string lines, line;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) {
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return lines + line;
+}
+
+const std::string kKeyWords = "blank-separated: a printable character (case kept), or " +
+                              CLI::detail::join(keyNames(), ", ") + " in any case";
 
 // The blank-separated words; quotes mean nothing here, as ' and " are keys.
 std::vector<std::string> words(const std::string& text) {
@@ -44,7 +59,7 @@ const CLI::Validator kKeyNames(
         }
         return "\"" + (found.empty() ? text : *bad) + "\" names no key; keys are " + kKeyWords;
     },
-    kKeyWords);
+    "");
 
 // Read as CLI11 reads the value; CLI::Range would let NaN through, and CLI11 takes inf.
 const CLI::Validator kFinite(
@@ -54,7 +69,7 @@ const CLI::Validator kFinite(
                    ? std::string()
                    : text + " is not a finite number";
     },
-    "FINITE");
+    "");
 
 // CLI11 reads a number with a leading 0 as octal and takes a sign; a pixel is plain digits.
 const CLI::Validator kPlainDigits(
@@ -74,7 +89,7 @@ const CLI::Validator kPngName(
                    ? std::string()
                    : path + " does not end in .png";
     },
-    "ending in .png");
+    "");
 
 // The comma-separated pieces of one argument, empty ones kept: "1,,2" has three.
 std::vector<std::string> pieces(const std::string& text) {
@@ -94,15 +109,6 @@ std::vector<std::string> pieces(const std::string& text) {
 // and would drop an empty piece.
 CLI::Validator numberList(const std::string& takes,
                           const std::vector<std::vector<CLI::Validator>>& checks) {
-    std::vector<std::string> described;
-    for (const std::vector<CLI::Validator>& piece : checks) {
-        for (const CLI::Validator& check : piece) {
-            const std::string d = check.get_description();
-            if (!d.empty() && std::find(described.begin(), described.end(), d) == described.end()) {
-                described.push_back(d);
-            }
-        }
-    }
     return CLI::Validator(
         [takes, checks](std::string& text) {
             std::vector<std::string> found = pieces(text);
@@ -120,7 +126,7 @@ CLI::Validator numberList(const std::string& takes,
             text = CLI::detail::join(found);
             return std::string();
         },
-        CLI::detail::join(described, ":"));
+        "");
 }
 
 // The numbers of a list numberList has passed.
@@ -155,14 +161,40 @@ bool sameFile(const fs::path& a, const fs::path& b) {
     return resolved(a) == resolved(b);
 }
 
-// Each name with its number, for CLI::CheckedTransformer, which then takes either.
 template <typename NameOf>
-std::vector<std::pair<std::string, int>> numbered(int count, NameOf nameOf) {
-    std::vector<std::pair<std::string, int>> names;
+std::vector<std::string> names(int count, NameOf nameOf) {
+    std::vector<std::string> found;
     for (int i = 0; i < count; ++i) {
-        names.emplace_back(nameOf(i), i);
+        found.emplace_back(nameOf(i));
     }
-    return names;
+    return found;
+}
+
+const std::vector<std::string> kShaderNameList =
+    names(kShaderCount, [](int i) { return kShaderNames[i]; });
+const std::vector<std::string> kMaterialNameList =
+    names(kMaterialCount, [](int i) { return g_materials[i].name; });
+
+// What --list names, in the order of its names.
+const std::vector<std::string> kListNames = {"shaders", "materials"};
+const std::vector<std::string>* const kLists[] = {&kShaderNameList, &kMaterialNameList};
+
+// One of names, in any case, or where numbered its index in plain digits; the text becomes
+// the index.
+CLI::Validator namedChoice(const std::string& what, const std::vector<std::string>& names,
+                           bool numbered) {
+    return CLI::Validator(
+        [what, names, numbered](std::string& text) {
+            for (size_t i = 0; i < names.size(); ++i) {
+                if (strcasecmp(text.c_str(), names[i].c_str()) == 0 ||
+                    (numbered && text == std::to_string(i))) {
+                    text = std::to_string(i);
+                    return std::string();
+                }
+            }
+            return "\"" + text + "\" is not " + what + "; one of " + CLI::detail::join(names, ", ");
+        },
+        "");
 }
 
 const std::string kDescription =
@@ -175,11 +207,11 @@ const std::string kDescription =
     "input handlers.\n";
 
 const char* const kFooter =
-    "Options taking a value also accept --option=VALUE; names match in any case. ESC\n"
-    "ends the replay as it would close the window: later inputs are ignored, and the\n"
-    "tool says so. --points writes one line \"X Y r g b\" per point in plotting order\n"
-    "(window coordinates, the colour as handed to glColor3f, 9 significant digits),\n"
-    "then one line \"outline T x0 y0 x1 y1 x2 y2\" per outline, T its triangle.\n"
+    "Options taking a value also accept --option=VALUE. ESC ends the replay as it\n"
+    "would close the window: later inputs are ignored, and the tool says so. --points\n"
+    "writes one line \"X Y r g b\" per point in plotting order (window coordinates, the\n"
+    "colour as handed to glColor3f, 9 significant digits), then one line\n"
+    "\"outline T x0 y0 x1 y1 x2 y2\" per outline, T its triangle.\n"
     "\n"
     "Without --window the picture has the later frames' blue background and no\n"
     "overlay text; each point's channels are clamped to 0..1 and converted as OpenGL\n"
@@ -218,36 +250,49 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
     app.set_help_flag("-h,--help", "show this text");
     app.footer(kFooter);
     app.option_defaults()->always_capture_default();
+    int listed = -1;
+    app.add_option("--list", listed,
+                   "print the names of the shaders or of the materials, one a line, in the "
+                   "order of their numbers, and write no file")
+        ->transform(namedChoice("a list", kListNames, false))
+        ->type_name(CLI::detail::join(kListNames, "|"))
+        ->default_str("")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     // Each occurrence is taken as it is read: the last one counts, and the inputs keep their
     // command-line order.
-    app.add_option("--shader", options.shader, "pixel shader")
-        ->transform(CLI::CheckedTransformer(
-            numbered(kShaderCount, [](int i) { return kShaderNames[i]; }), CLI::ignore_case))
+    app.add_option("--shader", options.shader,
+                   "pixel shader, by its name in any case or its number from 0: " +
+                       CLI::detail::join(kShaderNameList, ", "))
+        ->transform(namedChoice("a shader", kShaderNameList, true))
         ->type_name("SHADER")
+        ->default_str(kShaderNameList[options.shader])
         ->trigger_on_parse();
-    app.add_option("--material", options.material, "material")
-        ->transform(CLI::CheckedTransformer(
-            numbered(kMaterialCount, [](int i) { return g_materials[i].name; }), CLI::ignore_case))
+    app.add_option("--material", options.material,
+                   "material, by its name in any case or its number from 0: " +
+                       CLI::detail::join(kMaterialNameList, ", "))
+        ->transform(namedChoice("a material", kMaterialNameList, true))
         ->type_name("MATERIAL")
+        ->default_str(kMaterialNameList[options.material])
         ->trigger_on_parse();
-    app.add_option("--ambient", options.ambient, "ambient intensity")
+    app.add_option("--ambient", options.ambient, "ambient intensity, a finite number")
         ->check(kFinite)
         ->trigger_on_parse();
-    app.add_option("--light-intensity", options.lightIntensity, "point-light intensity")
+    app.add_option("--light-intensity", options.lightIntensity,
+                   "point-light intensity, a finite number")
         ->check(kFinite)
         ->trigger_on_parse();
     app.add_option_function<std::string>(
            "--light",
            [&options](const std::string& xyz) { options.light = numbers<float, 3>(xyz); },
-           "light position")
+           "light position, three finite numbers")
         ->transform(numberList("three numbers x,y,z", {{kFinite}, {kFinite}, {kFinite}}))
         ->type_name("X,Y,Z")
-        ->default_str(CLI::detail::to_string(options.light))
+        ->default_str(CLI::detail::join(options.light))
         ->trigger_on_parse();
     app.add_flag("--wireframe", options.wireframe, "also draw the green triangle outlines")
         ->disable_flag_override();
     app.add_flag("--window", options.window,
-                 "draw the whole window with OpenGL on the current X display (background,\n"
+                 "draw the whole window with OpenGL on the current X display (background, "
                  "overlay, mesh, outlines) as it shows from its second frame on")
         ->disable_flag_override();
     app.add_option_function<std::string>(
@@ -257,7 +302,7 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
                    options.inputs.push_back(*keyNamed(word));
                }
            },
-           "key presses, in order; repeatable")
+           "key presses, in order; repeatable. The keys are " + kKeyWords)
         ->check(kKeyNames)
         ->type_name("KEYS")
         ->trigger_on_parse();
@@ -267,42 +312,52 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
                const std::array<int, 2> xy = numbers<int, 2>(text);
                options.inputs.push_back({InputKind::kClick, 0, xy[0], xy[1]});
            },
-           "a left-button press at a window pixel, from the top left; repeatable")
+           "a left-button press at the window pixel X,Y counted from the top left, 0 <= X < " +
+               std::to_string(kWindowWidth) + ", 0 <= Y < " + std::to_string(kWindowHeight) +
+               "; repeatable")
         ->transform(
             numberList("two numbers x,y", {{kPlainDigits, CLI::Range(0, kWindowWidth - 1)},
                                            {kPlainDigits, CLI::Range(0, kWindowHeight - 1)}}))
         ->type_name("X,Y")
         ->trigger_on_parse();
-    const CLI::Option* output = app.add_option("-o", options.output, "the picture to write")
-                                    ->required()
-                                    ->check(kPngName)
-                                    ->type_name("FILE")
-                                    ->trigger_on_parse();
+    app.add_option("-o", options.output,
+                   "the picture to write, a name ending in .png; required but for --list")
+        ->check(kPngName)
+        ->type_name("FILE")
+        ->trigger_on_parse();
     // Checked once every option is read, -o included.
-    app.add_option("--points", options.points, "also write what the frame plots")
-        ->check(
-            [&options](const std::string& path) {
-                return path.empty() || sameFile(path, options.output)
-                           ? "\"" + path + "\" is not a file other than the -o picture"
-                           : std::string();
-            },
-            "a file other than -o's")
+    app.add_option("--points", options.points,
+                   "also write what the frame plots, to a file other than -o's")
+        ->check([&options](const std::string& path) {
+            return path.empty() || sameFile(path, options.output)
+                       ? "\"" + path + "\" is not a file other than the -o picture"
+                       : std::string();
+        })
         ->type_name("FILE")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    const size_t describedWidth = kHelpWidth - app.get_formatter()->get_column_width();
+    for (CLI::Option* option : app.get_options()) {
+        option->description(wrapped(option->get_description(), describedWidth));
+    }
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         message = app.help();
-        return ParseOutcome::kHelp;
-    } catch (const CLI::RequiredError& e) {  // only -o is required
-        message = std::string(e.what()) + ": " + output->get_type_name();
-        return ParseOutcome::kError;
+        return ParseOutcome::kPrint;
     } catch (const CLI::ExtrasError& e) {
         message = std::string(e.what()) + "; --help lists the options";
         return ParseOutcome::kError;
     } catch (const CLI::ParseError& e) {
         message = e.what();
+        return ParseOutcome::kError;
+    }
+    if (listed >= 0) {
+        message = CLI::detail::join(*kLists[listed], "\n") + "\n";
+        return ParseOutcome::kPrint;
+    }
+    if (options.output.empty()) {
+        message = "-o is required: the FILE to write the picture to, ending in .png";
         return ParseOutcome::kError;
     }
     return ParseOutcome::kRun;

@@ -21,12 +21,13 @@ struct SnapshotOptions {
     std::string points;               // empty: no points file
 };
 
-enum class ParseOutcome { kRun, kHelp, kError };
+enum class ParseOutcome { kRun, kPrint, kError };
 
 // The window's load values, read from g_settings before anything has changed it.
 SnapshotOptions defaultSnapshotOptions();
 
-// Fills options from argv[1..argc-1] over its current values. On kHelp, message holds the
-// help text; on kError, one line naming the option and what it accepts.
+// Fills options from argv[1..argc-1] over its current values. On kPrint, message holds what
+// to print, the help or a list of names; on kError, one line naming the option and what it
+// accepts.
 ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOptions& options,
                                   std::string& message);
