@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "render/frame_plot.h"
-#include "render/shaders.h"
+#include "render/lighting.h"
 #include "render/triangle_vertices.h"
 
 // The vertex roles by projected y. Ties go to the earlier entry.

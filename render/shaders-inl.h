@@ -18,7 +18,7 @@
 
 #include "hwy/contrib/math/math-inl.h"
 #include "hwy/highway.h"
-#include "render/shaders.h"
+#include "render/lighting.h"
 #include "render/triangle_vertices.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -37,6 +37,32 @@ template <class D>
 struct ColourLanes {
     hn::Vec<D> r, g, b;
 };
+
+// The three-vector and colour arithmetic of the formulas, component by component.
+template <class D>
+Vec3<D> operator+(const Vec3<D>& a, const Vec3<D>& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+template <class D>
+Vec3<D> operator-(const Vec3<D>& a, const Vec3<D>& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+template <class D>
+Vec3<D> operator*(hn::Vec<D> k, const Vec3<D>& v) {
+    return {k * v.x, k * v.y, k * v.z};
+}
+template <class D>
+Vec3<D> negated(const Vec3<D>& v) {
+    return {hn::Neg(v.x), hn::Neg(v.y), hn::Neg(v.z)};
+}
+template <class D>
+ColourLanes<D> operator+(const ColourLanes<D>& a, const ColourLanes<D>& b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+template <class D>
+ColourLanes<D> operator*(hn::Vec<D> k, const ColourLanes<D>& c) {
+    return {k * c.r, k * c.g, k * c.b};
+}
 
 // What the shaders read, the same in every lane.
 template <class D>
@@ -60,14 +86,20 @@ ColourLanes<D> broadcast(D d, const float (&c)[3]) {
 template <class D>
 LightingLanes<D> broadcast(D d, const Lighting& l) {
     const Material& m = *l.material;
-    return {broadcast(d, l.lightPosition), broadcast(d, l.eye),     hn::Set(d, l.ambientIntensity),
-            hn::Set(d, l.lightIntensity),  hn::Set(d, m.shininess), broadcast(d, m.ambient),
-            broadcast(d, m.diffuse),       broadcast(d, m.specular)};
+    return {.light = broadcast(d, l.lightPosition),
+            .eye = broadcast(d, l.eye),
+            .ambientIntensity = hn::Set(d, l.ambientIntensity),
+            .lightIntensity = hn::Set(d, l.lightIntensity),
+            .shininess = hn::Set(d, m.shininess),
+            .ambient = broadcast(d, m.ambient),
+            .diffuse = broadcast(d, m.diffuse),
+            .specular = broadcast(d, m.specular)};
 }
 
+// a.x b.x + a.y b.y + a.z b.z, summed in that order.
 template <class D>
 hn::Vec<D> dot3(const Vec3<D>& a, const Vec3<D>& b) {
-    return hn::Add(hn::Add(hn::Mul(a.x, b.x), hn::Mul(a.y, b.y)), hn::Mul(a.z, b.z));
+    return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
 // Unit length where the length is positive; a zero or NaN length leaves the vector be.
@@ -75,16 +107,9 @@ template <class D>
 Vec3<D> normalize(const Vec3<D>& v) {
     const hn::Vec<D> length = hn::Sqrt(dot3(v, v));
     const auto positive = hn::Gt(length, hn::Zero(D()));
-    return {hn::IfThenElse(positive, hn::Div(v.x, length), v.x),
-            hn::IfThenElse(positive, hn::Div(v.y, length), v.y),
-            hn::IfThenElse(positive, hn::Div(v.z, length), v.z)};
-}
-
-// The normalised direction from p to target.
-template <class D>
-Vec3<D> directionTo(const Vec3<D>& target, const Vec3<D>& p) {
-    return normalize(
-        Vec3<D>{hn::Sub(target.x, p.x), hn::Sub(target.y, p.y), hn::Sub(target.z, p.z)});
+    return {hn::IfThenElse(positive, v.x / length, v.x),
+            hn::IfThenElse(positive, v.y / length, v.y),
+            hn::IfThenElse(positive, v.z / length, v.z)};
 }
 
 // base (> 0) raised to the power e, formed in double precision and rounded once, as
@@ -123,78 +148,130 @@ hn::Vec<D> positivePower(D d, hn::Vec<D> s, hn::Vec<D> e) {
     return hn::IfThenElseZero(positive, powerOfPositive(d, base, e));
 }
 
-// Ia * ambient, per channel.
-template <class D>
-ColourLanes<D> ambientTerm(const LightingLanes<D>& l) {
-    return {hn::Mul(l.ambientIntensity, l.ambient.r), hn::Mul(l.ambientIntensity, l.ambient.g),
-            hn::Mul(l.ambientIntensity, l.ambient.b)};
-}
-
-// Il * (d * diffuse) + Ia * ambient, per channel.
-template <class D>
-ColourLanes<D> ambientAndDiffuse(const LightingLanes<D>& l, hn::Vec<D> d) {
-    const ColourLanes<D> a = ambientTerm(l);
-    const hn::Vec<D>& il = l.lightIntensity;
-    return {hn::Add(hn::Mul(il, hn::Mul(d, l.diffuse.r)), a.r),
-            hn::Add(hn::Mul(il, hn::Mul(d, l.diffuse.g)), a.g),
-            hn::Add(hn::Mul(il, hn::Mul(d, l.diffuse.b)), a.b)};
-}
+// Each shader gives its named quantities as well as the colour: the frame keeps the
+// colour, a pixel's history all of them.
 
 template <class D>
-ColourLanes<D> shadePlain(const LightingLanes<D>& l) {
-    return ambientTerm(l);
+struct PlainLanes {
+    ColourLanes<D> ambient;  // Ia x ambient
+    ColourLanes<D> colour;
+};
+
+template <class D>
+PlainLanes<D> shadePlain(const LightingLanes<D>& l) {
+    const ColourLanes<D> ambient = l.ambientIntensity * l.ambient;
+    return {.ambient = ambient, .colour = ambient};
 }
+
+// The diffuse and ambient terms of a diffuse factor d.
+template <class D>
+struct DiffuseTerms {
+    ColourLanes<D> diffuse;  // Il x (d x diffuse)
+    ColourLanes<D> ambient;  // Ia x ambient
+};
+
+template <class D>
+DiffuseTerms<D> diffuseTerms(const LightingLanes<D>& l, hn::Vec<D> d) {
+    return {.diffuse = l.lightIntensity * (d * l.diffuse),
+            .ambient = l.ambientIntensity * l.ambient};
+}
+
+template <class D>
+struct FlatLanes {
+    float d[3];  // the vertices' diffuse factors
+    float t;     // their mean
+    DiffuseTerms<D> terms;
+    ColourLanes<D> colour;  // diffuse + ambient
+};
 
 // The same colour for every pixel of a triangle: the mean of the vertices' diffuse
 // factors, each vertex worked out in every lane.
 template <class D>
-ColourLanes<D> shadeFlat(D d, const LightingLanes<D>& l, const TriangleVertices& tri) {
-    float factor[3];
+FlatLanes<D> shadeFlat(D df, const LightingLanes<D>& l, const TriangleVertices& tri) {
+    float d[3];
     for (int i = 0; i < 3; ++i) {
-        factor[i] = hn::GetLane(dot3(broadcast(d, tri.normals[i]),
-                                     directionTo(l.light, broadcast(d, tri.positions[i]))));
+        const Vec3<D> P = broadcast(df, tri.positions[i]), N = broadcast(df, tri.normals[i]);
+        d[i] = hn::GetLane(dot3(N, normalize(l.light - P)));
     }
-    const float t = (factor[0] + factor[1] + factor[2]) / 3.0f;
-    return ambientAndDiffuse(l, hn::Set(d, t));
+    const float t = (d[0] + d[1] + d[2]) / 3.0f;
+    const DiffuseTerms<D> terms = diffuseTerms(l, hn::Set(df, t));
+    return {
+        .d = {d[0], d[1], d[2]}, .t = t, .terms = terms, .colour = terms.diffuse + terms.ambient};
 }
 
 template <class D>
-ColourLanes<D> shadeGouraud(const LightingLanes<D>& l, const Vec3<D>& p, const Vec3<D>& n) {
-    return ambientAndDiffuse(l, dot3(n, directionTo(l.light, p)));
+struct GouraudLanes {
+    Vec3<D> L;     // to the light
+    hn::Vec<D> d;  // the diffuse factor
+    DiffuseTerms<D> terms;
+    ColourLanes<D> colour;  // diffuse + ambient
+};
+
+template <class D>
+GouraudLanes<D> shadeGouraud(const LightingLanes<D>& l, const Vec3<D>& P, const Vec3<D>& N) {
+    const Vec3<D> L = normalize(l.light - P);
+    const hn::Vec<D> d = dot3(N, L);
+    const DiffuseTerms<D> terms = diffuseTerms(l, d);
+    return {.L = L, .d = d, .terms = terms, .colour = terms.diffuse + terms.ambient};
 }
+
+template <class D>
+struct PhongLanes {
+    GouraudLanes<D> diffuse;  // L, d and the diffuse and ambient terms
+    Vec3<D> V;                // to the eye
+    Vec3<D> I;                // from the light
+    hn::Vec<D> k;
+    Vec3<D> R;  // I reflected about N
+    hn::Vec<D> s;
+    hn::Vec<D> p;             // the specular factor
+    ColourLanes<D> specular;  // Il x (p x specular)
+    ColourLanes<D> colour;    // (diffuse + ambient) + specular
+};
 
 // Diffuse and ambient as Gouraud, plus a specular term that does not depend on the
 // diffuse factor, so faces turned from the light can still show a highlight.
 template <class D>
-ColourLanes<D> shadePhong(const LightingLanes<D>& l, const Vec3<D>& p, const Vec3<D>& n) {
+PhongLanes<D> shadePhong(const LightingLanes<D>& l, const Vec3<D>& P, const Vec3<D>& N) {
     const D df;
-    const Vec3<D> toLight = directionTo(l.light, p);
-    const hn::Vec<D> d = dot3(n, toLight);
-    const Vec3<D> toEye = directionTo(l.eye, p);
-    const Vec3<D> incident = {hn::Neg(toLight.x), hn::Neg(toLight.y), hn::Neg(toLight.z)};
-    const hn::Vec<D> k = hn::Mul(hn::Set(df, -2.0f), dot3(incident, n));
-    const Vec3<D> reflected = normalize(Vec3<D>{hn::Add(incident.x, hn::Mul(k, n.x)),
-                                                hn::Add(incident.y, hn::Mul(k, n.y)),
-                                                hn::Add(incident.z, hn::Mul(k, n.z))});
-    const hn::Vec<D> s = dot3(reflected, toEye);
-    const hn::Vec<D> power = positivePower(df, s, l.shininess);
-
-    const ColourLanes<D> c = ambientAndDiffuse(l, d);
-    const hn::Vec<D>& il = l.lightIntensity;
-    return {hn::Add(c.r, hn::Mul(il, hn::Mul(power, l.specular.r))),
-            hn::Add(c.g, hn::Mul(il, hn::Mul(power, l.specular.g))),
-            hn::Add(c.b, hn::Mul(il, hn::Mul(power, l.specular.b)))};
+    const GouraudLanes<D> diffuse = shadeGouraud(l, P, N);
+    const Vec3<D> V = normalize(l.eye - P);
+    const Vec3<D> I = negated(diffuse.L);
+    const hn::Vec<D> k = hn::Set(df, -2.0f) * dot3(I, N);
+    const Vec3<D> R = normalize(I + k * N);
+    const hn::Vec<D> s = dot3(R, V);
+    const hn::Vec<D> p = positivePower(df, s, l.shininess);
+    const ColourLanes<D> specular = l.lightIntensity * (p * l.specular);
+    return {.diffuse = diffuse,
+            .V = V,
+            .I = I,
+            .k = k,
+            .R = R,
+            .s = s,
+            .p = p,
+            .specular = specular,
+            .colour = diffuse.colour + specular};
 }
 
 template <class D>
-ColourLanes<D> shadeNormalMap(const Vec3<D>& n) {
-    return {n.x, n.y, n.z};
+struct NormalMapLanes {
+    ColourLanes<D> colour;  // N
+};
+
+template <class D>
+NormalMapLanes<D> shadeNormalMap(const Vec3<D>& N) {
+    return {.colour = {N.x, N.y, N.z}};
 }
 
 template <class D>
-ColourLanes<D> shadeLightDirection(const LightingLanes<D>& l, const Vec3<D>& p) {
-    const Vec3<D> toLight = directionTo(l.light, p);
-    return {toLight.x, toLight.y, toLight.z};
+struct LightDirectionLanes {
+    Vec3<D> L;
+    ColourLanes<D> colour;  // L
+};
+
+template <class D>
+LightDirectionLanes<D> shadeLightDirection(const LightingLanes<D>& l, const Vec3<D>& P) {
+    const Vec3<D> L = normalize(l.light - P);
+    return {.L = L, .colour = {L.x, L.y, L.z}};
 }
 
 }  // namespace HWY_NAMESPACE

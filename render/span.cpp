@@ -179,10 +179,10 @@ constexpr bool kReadsPosition = kShader != kNormalMapShader;
 template <ShaderKind kShader>
 constexpr bool kReadsNormal = kShader != kLightDirectionShader;
 
-// The colours of the pixels at i, from their interpolated values.
+// The shader's quantities at the pixels at i, from their interpolated values.
 template <ShaderKind kShader>
-ColourLanes<DF> shadeAt(const LightingLanes<DF>& l, const Channels& positions,
-                        const Channels& normals, size_t i) {
+auto shadeAt(const LightingLanes<DF>& l, const Channels& positions, const Channels& normals,
+             size_t i) {
     if constexpr (kShader == kGouraudShader) {
         return shadeGouraud(l, load(positions, i), normalize(load(normals, i)));
     } else if constexpr (kShader == kPhongShader) {
@@ -214,7 +214,7 @@ void fillShadedSpan(const Span& s, const Lighting& lighting, PlotPoints& points)
         interpolate<kReadsPosition<kShader>, kReadsNormal<kShader>>(s, column, count, positions,
                                                                     normals);
         for (size_t i = 0; i < count; i += hn::Lanes(df)) {
-            storeFinite(shadeAt<kShader>(l, positions, normals, i), colours, i);
+            storeFinite(shadeAt<kShader>(l, positions, normals, i).colour, colours, i);
         }
         for (size_t i = 0; i < count; ++i) {
             const float x = static_cast<float>(column + static_cast<int32_t>(i));
@@ -253,7 +253,8 @@ void fillSpan(const Span& span, const Lighting& lighting, int32_t shader, const 
 Colour triangleColour(const Lighting& lighting, int32_t shader, const TriangleVertices& tri) {
     const DF df;
     const LightingLanes<DF> l = broadcast(df, lighting);
-    const ColourLanes<DF> c = shader == kFlatShader ? shadeFlat(df, l, tri) : shadePlain(l);
+    const ColourLanes<DF> c =
+        shader == kFlatShader ? shadeFlat(df, l, tri).colour : shadePlain(l).colour;
     return {hn::GetLane(finiteChannel(c.r)), hn::GetLane(finiteChannel(c.g)),
             hn::GetLane(finiteChannel(c.b))};
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "render/frame_plot.h"
-#include "render/shaders.h"
+#include "render/lighting.h"
 #include "render/triangle_vertices.h"
 
 // Interpolation parameters are formed as percentages, rounded, then scaled back.

@@ -1,5 +1,5 @@
-// What the pixel shaders read and what they give. The formulas themselves run over
-// vector lanes (render/shaders-inl.h).
+// What the pixel shaders read, once per frame, and the colour they give. The formulas
+// themselves run over vector lanes (render/shaders-inl.h).
 #pragma once
 
 #include "scene/materials.h"

@@ -1,4 +1,4 @@
-#include "render/shaders.h"
+#include "render/lighting.h"
 
 #include "app/settings.h"
 #include "scene/camera.h"
