@@ -10,7 +10,7 @@
 
 #include "app/window.h"
 #include "render/draw_mesh.h"
-#include "render/frame_plot.h"
+#include "render/rasterizer.h"
 #include "render/vector_target.h"
 #include "scene/mesh.h"
 

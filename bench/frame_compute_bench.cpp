@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/settings.h"
-#include "render/frame_plot.h"
+#include "render/rasterizer.h"
 #include "render/shader_kind.h"
 #include "render/vector_target.h"
 #include "scene/mesh.h"

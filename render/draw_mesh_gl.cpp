@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "app/window_appearance.h"
+#include "render/rasterizer.h"
 
 namespace {
 

@@ -54,7 +54,3 @@ struct FramePlot {
 
     uint32_t triangleBegin(int t) const { return t == 0 ? 0 : triangleEnd[t - 1]; }
 };
-
-// Rasterises and shades the mesh as g_settings, g_camera and the mesh tables stand,
-// into frame (cleared first). Updates g_settings.shaderName as the shaders do.
-void computeFrame(FramePlot& frame);

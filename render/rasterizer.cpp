@@ -55,69 +55,77 @@ uint32_t columnsBefore(int32_t first, float right) {
     return count;
 }
 
-void fillRows(const Vec4 projected[3], const TriangleVertices& tri, const YOrder& o,
-              const Lighting& l, int32_t shader, PlotPoints& points) {
-    const Vec4& lowest = projected[o.lowest];
-    const Vec4& middle = projected[o.middle];
-    const Vec4& highest = projected[o.highest];
-    const double height = static_cast<double>(highest.y) - lowest.y;
+}  // namespace
+
+TriangleScan scanTriangle(const Vec4 projected[3]) {
+    const float y[3] = {projected[0].y, projected[1].y, projected[2].y};
+    const YOrder o = orderByY(y);
+    const double height = static_cast<double>(projected[o.highest].y) - projected[o.lowest].y;
     // Equal y leave no middle vertex; an undefined or endless height has no rows to walk.
-    if (!(height > 0.0) || !(height < 4294967295.0)) {
-        return;
-    }
-    const uint32_t lastRow = static_cast<uint32_t>(height);
-    // Plain's and Flat's colour depends on the triangle alone.
-    const bool uniformShader = shader == kPlainShader || shader == kFlatShader;
-    const Colour uniform = uniformShader ? triangleColour(l, shader, tri) : Colour{};
-
-    for (uint32_t row = 0; row <= lastRow; ++row) {
-        const float rowY = static_cast<float>(row);
-        const float y = lowest.y + rowY;
-
-        const float xLong = edgeCrossing(lowest, highest, y);
-        const bool lower = y <= middle.y;
-        const int start = lower ? o.lowest : o.middle;
-        const int end = lower ? o.middle : o.highest;
-        const float xShort = edgeCrossing(projected[start], projected[end], y);
-
-        const bool reversed = xShort < xLong;
-        const float left = reversed ? xShort : xLong;
-        const float right = reversed ? std::trunc(xLong) : xShort;
-        // Also keeps an infinite end from making the span endless.
-        if (!std::isfinite(left) || !std::isfinite(right)) {
-            continue;
-        }
-        const int32_t firstColumn = static_cast<int32_t>(std::floor(left));
-        const uint32_t count = columnsBefore(firstColumn, right);
-        if (count == 0) {
-            continue;
-        }
-
-        const float tLong = static_cast<float>(rowY / height * kPercentScale);
-        const EdgeSample longEdge = sampleEdge(tri, o.lowest, o.highest, xLong, tLong);
-        const Vec4& s0 = projected[start];
-        const float tShort =
-            static_cast<float>((static_cast<double>(xShort) - s0.x) /
-                               (static_cast<double>(projected[end].x) - s0.x) * kPercentScale);
-        const EdgeSample shortEdge = sampleEdge(tri, start, end, xShort, tShort);
-
-        const Vec4 &lp = longEdge.position, &sp = shortEdge.position;
-        const Vec4 &ln = longEdge.normal, &sn = shortEdge.normal;
-        const Span span = {firstColumn,
-                           count,
-                           y,
-                           left,
-                           reversed,
-                           static_cast<double>(right) - left,
-                           lp,
-                           ln,
-                           {static_cast<double>(sp.x) - lp.x, static_cast<double>(sp.y) - lp.y,
-                            static_cast<double>(sp.z) - lp.z},
-                           {static_cast<double>(sn.x) - ln.x, static_cast<double>(sn.y) - ln.y,
-                            static_cast<double>(sn.z) - ln.z}};
-        fillSpan(span, l, shader, uniform, points);
-    }
+    const bool walkable = height > 0.0 && height < 4294967295.0;
+    return {.projected = projected,
+            .order = o,
+            .height = height,
+            .rowCount = walkable ? static_cast<uint32_t>(height) + 1 : 0};
 }
+
+bool scanRow(const TriangleScan& scan, const TriangleVertices& tri, uint32_t row, RowScan& out) {
+    const Vec4* projected = scan.projected;
+    const YOrder& o = scan.order;
+    const Vec4& lowest = projected[o.lowest];
+    const float rowY = static_cast<float>(row);
+    const float y = lowest.y + rowY;
+
+    const float xLong = edgeCrossing(lowest, projected[o.highest], y);
+    const bool lower = y <= projected[o.middle].y;
+    const int start = lower ? o.lowest : o.middle;
+    const int end = lower ? o.middle : o.highest;
+    const float xShort = edgeCrossing(projected[start], projected[end], y);
+
+    const bool reversed = xShort < xLong;
+    const float left = reversed ? xShort : xLong;
+    const float right = reversed ? std::trunc(xLong) : xShort;
+    // Also keeps an infinite end from making the span endless.
+    if (!std::isfinite(left) || !std::isfinite(right)) {
+        return false;
+    }
+    const int32_t firstColumn = static_cast<int32_t>(std::floor(left));
+    const uint32_t count = columnsBefore(firstColumn, right);
+    if (count == 0) {
+        return false;
+    }
+
+    const float tLong = static_cast<float>(rowY / scan.height * kPercentScale);
+    const EdgeSample longEdge = sampleEdge(tri, o.lowest, o.highest, xLong, tLong);
+    const Vec4& s0 = projected[start];
+    const float tShort =
+        static_cast<float>((static_cast<double>(xShort) - s0.x) /
+                           (static_cast<double>(projected[end].x) - s0.x) * kPercentScale);
+    const EdgeSample shortEdge = sampleEdge(tri, start, end, xShort, tShort);
+
+    const Vec4 &lp = longEdge.position, &sp = shortEdge.position;
+    const Vec4 &ln = longEdge.normal, &sn = shortEdge.normal;
+    out = {.row = row,
+           .xLong = xLong,
+           .xShort = xShort,
+           .right = right,
+           .span = {
+               .firstColumn = firstColumn,
+               .count = count,
+               .y = y,
+               .left = left,
+               .reversed = reversed,
+               .width = static_cast<double>(right) - left,
+               .longPosition = lp,
+               .longNormal = ln,
+               .positionDelta = {static_cast<double>(sp.x) - lp.x, static_cast<double>(sp.y) - lp.y,
+                                 static_cast<double>(sp.z) - lp.z},
+               .normalDelta = {static_cast<double>(sn.x) - ln.x, static_cast<double>(sn.y) - ln.y,
+                               static_cast<double>(sn.z) - ln.z}}};
+    return true;
+}
+
+namespace {
 
 // The vertex after the perspective divide; a w of exactly 0 leaves it undivided.
 Vec4 project(const Mat4& viewProjection, Vec4 v) {
@@ -156,13 +164,31 @@ YOrder orderByY(const float y[3]) {
 
 void fillTriangle(const Vec4 projected[3], const TriangleVertices& tri, const Lighting& lighting,
                   int32_t activeShader, PlotPoints& points) {
-    const float y[3] = {projected[0].y, projected[1].y, projected[2].y};
-    const YOrder o = orderByY(y);
     // Compared as unsigned, so negative values are out of range too. Out of range, the
     // walk would plot nothing and leave no other trace, so it is not made.
-    if (static_cast<uint32_t>(activeShader) < kShaderCount) {
-        fillRows(projected, tri, o, lighting, activeShader, points);
+    if (static_cast<uint32_t>(activeShader) >= kShaderCount) {
+        return;
     }
+    const TriangleScan scan = scanTriangle(projected);
+    // Plain's and Flat's colour depends on the triangle alone.
+    const bool uniformShader = activeShader == kPlainShader || activeShader == kFlatShader;
+    const Colour uniform =
+        uniformShader && scan.rowCount > 0 ? triangleColour(lighting, activeShader, tri) : Colour{};
+    forEachRow(scan, tri, [&](const RowScan& r) {
+        fillSpan(r.span, lighting, activeShader, uniform, points);
+    });
+}
+
+MeshTriangle meshTriangle(const Mat4& viewProjection, int t) {
+    const Triangle& row = g_triangles[t];
+    const int index[3] = {row.i0, row.i1, row.i2};
+    MeshTriangle m;
+    for (int k = 0; k < 3; ++k) {
+        m.tri.positions[k] = g_vertices[index[k]];
+        m.tri.normals[k] = g_vertexNormals[index[k]];
+        m.projected[k] = project(viewProjection, m.tri.positions[k]);
+    }
+    return m;
 }
 
 void computeFrame(FramePlot& frame) {
@@ -172,19 +198,11 @@ void computeFrame(FramePlot& frame) {
     const int32_t shader = g_settings.activeShader;
 
     for (int t = 0; t < kTriangleCount; ++t) {
-        const Triangle& row = g_triangles[t];
-        const int index[3] = {row.i0, row.i1, row.i2};
-        TriangleVertices tri;
-        Vec4 projected[3];
-        for (int k = 0; k < 3; ++k) {
-            tri.positions[k] = g_vertices[index[k]];
-            tri.normals[k] = g_vertexNormals[index[k]];
-            projected[k] = project(viewProjection, tri.positions[k]);
-        }
-        fillTriangle(projected, tri, lighting, shader, frame.points);
+        const MeshTriangle m = meshTriangle(viewProjection, t);
+        fillTriangle(m.projected, m.tri, lighting, shader, frame.points);
         frame.triangleEnd[t] = static_cast<uint32_t>(frame.points.size());
         frame.outlined[t] = g_settings.wireframe;
-        frame.outlines[t] = outlineOf(projected);
+        frame.outlines[t] = outlineOf(m.projected);
     }
     // Every plotted pixel records its shader's name; the overlay reads the last one.
     if (!frame.points.empty()) {

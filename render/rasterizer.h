@@ -1,12 +1,14 @@
-// Scan conversion of one projected triangle into shaded points.
+// Scan conversion of the mesh: each triangle row by row into spans, and the frame's
+// shaded points from them.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "render/frame_plot.h"
 #include "render/lighting.h"
+#include "render/span.h"
 #include "render/triangle_vertices.h"
+#include "scene/vector_math.h"
 
 // The vertex roles by projected y. Ties go to the earlier entry.
 struct YOrder {
@@ -17,9 +19,55 @@ struct YOrder {
 
 YOrder orderByY(const float y[3]);
 
+// One triangle of the mesh table as a frame draws it: its world vertices and, in the
+// same order, the vertices after the perspective divide.
+struct MeshTriangle {
+    TriangleVertices tri;
+    Vec4 projected[3];
+};
+
+MeshTriangle meshTriangle(const Mat4& viewProjection, int t);
+
+// A triangle ready to be walked: its vertices by projected y and its row count.
+struct TriangleScan {
+    const Vec4* projected;  // three, in the triangle's own order
+    YOrder order;
+    double height;
+    uint32_t rowCount;  // 0: nothing to walk
+};
+
+TriangleScan scanTriangle(const Vec4 projected[3]);
+
+// One row that plots: where its edges cross the scan line, and its span.
+struct RowScan {
+    uint32_t row;
+    float xLong;
+    float xShort;
+    float right;  // the span's right end, truncated on a reversed row
+    Span span;
+};
+
+// Fills out with the row's span; false when the row plots nothing.
+bool scanRow(const TriangleScan& scan, const TriangleVertices& tri, uint32_t row, RowScan& out);
+
+// Hands every row that plots to consume, in drawing order.
+template <typename Consume>
+void forEachRow(const TriangleScan& scan, const TriangleVertices& tri, Consume&& consume) {
+    for (uint32_t row = 0; row < scan.rowCount; ++row) {
+        RowScan r;
+        if (scanRow(scan, tri, row, r)) {
+            consume(r);
+        }
+    }
+}
+
 // Appends to points what the triangle plots with the given shader, in plotting order.
 // projected holds the vertices after the perspective divide, in the triangle's own order;
 // tri holds the matching world positions and vertex normals. A shader outside 0..5
 // plots nothing.
 void fillTriangle(const Vec4 projected[3], const TriangleVertices& tri, const Lighting& lighting,
                   int32_t activeShader, PlotPoints& points);
+
+// Rasterises and shades the mesh as g_settings, g_camera and the mesh tables stand,
+// into frame (cleared first). Updates g_settings.shaderName as the shaders do.
+void computeFrame(FramePlot& frame);

@@ -11,6 +11,7 @@
 #include "app/window.h"
 #include "app/window_geometry.h"
 #include "gl_test_window.h"
+#include "render/rasterizer.h"
 #include "render/shader_kind.h"
 #include "scene/mesh.h"
 #include "settings_fixture.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/frame_plot.h"
+#include "render/rasterizer.h"
 #include "render/shader_kind.h"
 #include "scene/materials.h"
 #include "scene/mesh.h"

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/frame_plot.h"
+#include "render/rasterizer.h"
 #include "render/shader_kind.h"
 #include "render/span.h"
 #include "render/vector_target.h"

@@ -8,7 +8,7 @@
 
 #include "app/quit_request.h"
 #include "app/settings.h"
-#include "render/frame_plot.h"
+#include "render/rasterizer.h"
 #include "scene/mesh.h"
 #include "tools/escaped_text.h"
 #include "tools/frame_picture.h"

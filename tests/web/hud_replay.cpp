@@ -12,7 +12,7 @@
 #include "app/input_replay.h"
 #include "app/key_names.h"
 #include "overlay/hud_lines.h"
-#include "render/frame_plot.h"
+#include "render/rasterizer.h"
 #include "scene/mesh.h"
 
 namespace {
