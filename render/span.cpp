@@ -73,22 +73,31 @@ SpanLanes spanLanes(const Span& s) {
             s.width == 0.0};
 }
 
-// The span parameter of the pixels in the given columns. A difference of two floats is
-// taken in single precision: a double has more than twice a float's digits, so rounding
-// the double difference to a float gives the very same value.
-VD spanParameter(const SpanLanes& s, hn::Vec<DColumns> columns) {
+// The span percentage of the pixels in the given columns, after the reversal. A
+// difference of two floats is taken in single precision: a double has more than twice a
+// float's digits, so rounding the double difference to a float gives the very same value.
+VHalf spanPercent(const SpanLanes& s, hn::Vec<DColumns> columns) {
     const DD dd;
     const DHalf dh;
     if (s.degenerate) {
-        return hn::Zero(dd);
+        return hn::Zero(dh);
     }
     const VHalf x = hn::ConvertTo(dh, columns);  // the column in single precision
-    const VHalf d = hn::Sub(x, s.left);
-    VHalf t = hn::DemoteTo(dh, hn::Mul(hn::Div(hn::PromoteTo(dd, d), s.width), s.percent));
-    if (s.reversed) {
-        t = hn::Sub(hn::Set(dh, static_cast<float>(kPercentScale)), t);
-    }
-    return hn::Div(hn::PromoteTo(dd, t), s.percent);
+    const VHalf d = x - s.left;
+    const VHalf t = hn::DemoteTo(dh, hn::PromoteTo(dd, d) / s.width * s.percent);
+    return s.reversed ? hn::Set(dh, static_cast<float>(kPercentScale)) - t : t;
+}
+
+// The span parameter u of the pixels in the given columns.
+VD spanParameter(const SpanLanes& s, hn::Vec<DColumns> columns) {
+    return hn::PromoteTo(DD(), spanPercent(s, columns)) / s.percent;
+}
+
+void parameterAt(const Span& span, int32_t column, float& t, double& u) {
+    const SpanLanes s = spanLanes(span);
+    const hn::Vec<DColumns> columns = hn::Set(DColumns(), column);
+    t = hn::GetLane(spanPercent(s, columns));
+    u = hn::GetLane(spanParameter(s, columns));
 }
 
 // from + u * delta for each channel, rounded to single precision.
@@ -119,16 +128,22 @@ void interpolate(const Span& span, int32_t column, size_t count, Channels& posit
 #else
 // Highway has no double lanes on this target (WASM): one pixel at a time, rounded where
 // the lanes round.
-double spanParameter(const Span& s, int32_t column) {
+float spanPercent(const Span& s, int32_t column) {
     if (s.width == 0.0) {
-        return 0.0;
+        return 0.0f;
     }
     const float d = static_cast<float>(column) - s.left;
-    float t = static_cast<float>(d / s.width * kPercentScale);
-    if (s.reversed) {
-        t = static_cast<float>(kPercentScale) - t;
-    }
-    return t / kPercentScale;
+    const float t = static_cast<float>(d / s.width * kPercentScale);
+    return s.reversed ? static_cast<float>(kPercentScale) - t : t;
+}
+
+double spanParameter(const Span& s, int32_t column) {
+    return spanPercent(s, column) / kPercentScale;
+}
+
+void parameterAt(const Span& span, int32_t column, float& t, double& u) {
+    t = spanPercent(span, column);
+    u = spanParameter(span, column);
 }
 
 void storeInterpolated(const Vec4& from, const double (&delta)[3], double u, Channels& out,
@@ -232,6 +247,68 @@ void fillUniformSpan(const Span& s, const Colour& c, PlotPoints& points) {
     }
 }
 
+float first(hn::Vec<DF> v) {
+    return hn::GetLane(v);
+}
+
+Colour first(const ColourLanes<DF>& c) {
+    return {first(c.r), first(c.g), first(c.b)};
+}
+
+ShaderTerm term(const char* name, const char* formula, float v) {
+    return {name, formula, 1, {v, 0.0f, 0.0f}};
+}
+
+ShaderTerm term(const char* name, const char* formula, const Vec3<DF>& v) {
+    return {name, formula, 3, {first(v.x), first(v.y), first(v.z)}};
+}
+
+// Lane 0 of each shader's quantities, named as the guide names them.
+void keepQuantities(const PlainLanes<DF>& r, PointShading& out) {
+    out.colourTerms = {{"ambient", first(r.ambient)}};
+}
+
+void keepDiffuseTerms(const DiffuseTerms<DF>& r, PointShading& out) {
+    out.colourTerms = {{"diffuse", first(r.diffuse)}, {"ambient", first(r.ambient)}};
+}
+
+void keepQuantities(const FlatLanes<DF>& r, PointShading& out) {
+    out.terms = {term("d_0", "N_0 · normalise(Lp - P_0)", r.d[0]),
+                 term("d_1", "N_1 · normalise(Lp - P_1)", r.d[1]),
+                 term("d_2", "N_2 · normalise(Lp - P_2)", r.d[2]),
+                 term("t", "(d_0 + d_1 + d_2) / 3", r.t)};
+    keepDiffuseTerms(r.terms, out);
+}
+
+void keepQuantities(const GouraudLanes<DF>& r, PointShading& out) {
+    out.terms = {term("L", "normalise(Lp - P)", r.L), term("d", "N · L", first(r.d))};
+    keepDiffuseTerms(r.terms, out);
+}
+
+void keepQuantities(const PhongLanes<DF>& r, PointShading& out) {
+    keepQuantities(r.diffuse, out);
+    out.terms.insert(
+        out.terms.end(),
+        {term("V", "normalise(eye - P)", r.V), term("I", "-L", r.I),
+         term("k", "-2 (I · N)", first(r.k)), term("R", "normalise(I + k N)", r.R),
+         term("s", "R · V", first(r.s)), term("p", "s ^ shininess if s > 0, else 0", first(r.p))});
+    out.colourTerms.push_back({"specular", first(r.specular)});
+}
+
+void keepQuantities(const NormalMapLanes<DF>&, PointShading&) {}
+
+void keepQuantities(const LightDirectionLanes<DF>& r, PointShading& out) {
+    out.terms = {term("L", "normalise(Lp - P)", r.L)};
+}
+
+template <class Quantities>
+void keepShading(const Quantities& r, PointShading& out) {
+    keepQuantities(r, out);
+    out.colour = first(r.colour);
+    out.plotted = {first(finiteChannel(r.colour.r)), first(finiteChannel(r.colour.g)),
+                   first(finiteChannel(r.colour.b))};
+}
+
 }  // namespace
 
 void fillSpan(const Span& span, const Lighting& lighting, int32_t shader, const Colour& uniform,
@@ -259,6 +336,41 @@ Colour triangleColour(const Lighting& lighting, int32_t shader, const TriangleVe
             hn::GetLane(finiteChannel(c.b))};
 }
 
+PointShading shadePoint(const Span& span, int32_t column, const Lighting& lighting, int32_t shader,
+                        const TriangleVertices& tri) {
+    const DF df;
+    const LightingLanes<DF> l = broadcast(df, lighting);
+    // A batch from the pixel's own column: each lane depends on its column alone.
+    Channels positions, normals;
+    interpolate<true, true>(span, column, 1, positions, normals);
+    PointShading out;
+    parameterAt(span, column, out.t, out.u);
+    const Vec3<DF> P = load(positions, 0), N = normalize(load(normals, 0));
+    out.position = {first(P.x), first(P.y), first(P.z), 1.0f};
+    out.normal = {first(N.x), first(N.y), first(N.z), 1.0f};
+    switch (shader) {
+        case kPlainShader:
+            keepShading(shadePlain(l), out);
+            break;
+        case kFlatShader:
+            keepShading(shadeFlat(df, l, tri), out);
+            break;
+        case kGouraudShader:
+            keepShading(shadeAt<kGouraudShader>(l, positions, normals, 0), out);
+            break;
+        case kPhongShader:
+            keepShading(shadeAt<kPhongShader>(l, positions, normals, 0), out);
+            break;
+        case kNormalMapShader:
+            keepShading(shadeAt<kNormalMapShader>(l, positions, normals, 0), out);
+            break;
+        default:
+            keepShading(shadeAt<kLightDirectionShader>(l, positions, normals, 0), out);
+            break;
+    }
+    return out;
+}
+
 int64_t activeVectorTarget() {
     return HWY_TARGET;
 }
@@ -271,6 +383,7 @@ HWY_AFTER_NAMESPACE();
 namespace lanes {
 HWY_EXPORT(fillSpan);
 HWY_EXPORT(triangleColour);
+HWY_EXPORT(shadePoint);
 HWY_EXPORT(activeVectorTarget);
 }  // namespace lanes
 
@@ -283,6 +396,12 @@ void fillSpan(const Span& span, const Lighting& lighting, int32_t shader, const 
 Colour triangleColour(const Lighting& lighting, int32_t shader, const TriangleVertices& tri) {
     using namespace lanes;
     return HWY_DYNAMIC_DISPATCH(triangleColour)(lighting, shader, tri);
+}
+
+PointShading shadePoint(const Span& span, int32_t column, const Lighting& lighting, int32_t shader,
+                        const TriangleVertices& tri) {
+    using namespace lanes;
+    return HWY_DYNAMIC_DISPATCH(shadePoint)(span, column, lighting, shader, tri);
 }
 
 int64_t activeVectorTarget() {

@@ -7,6 +7,7 @@
 
 #include "render/frame_plot.h"
 #include "render/lighting.h"
+#include "render/point_shading.h"
 #include "render/triangle_vertices.h"
 
 // Interpolation parameters are formed as percentages, rounded, then scaled back.
@@ -34,3 +35,9 @@ void fillSpan(const Span& span, const Lighting& lighting, int32_t shader, const 
 
 // The colour that Plain and Flat give every pixel of the triangle, as it is plotted.
 Colour triangleColour(const Lighting& lighting, int32_t shader, const TriangleVertices& tri);
+
+// The pixel of the span at column (firstColumn <= column < firstColumn + count) under the
+// shader, 0..5, through the very lanes that fillSpan and triangleColour shade with; tri is
+// the span's triangle, which Flat reads.
+PointShading shadePoint(const Span& span, int32_t column, const Lighting& lighting, int32_t shader,
+                        const TriangleVertices& tri);

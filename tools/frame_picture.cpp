@@ -1,15 +1,10 @@
 #include "tools/frame_picture.h"
 
-#include "app/window_appearance.h"
 #include "app/window_geometry.h"
 
-Rgb8 backgroundColour() {
-    return colourToRgb8(kBackgroundColour[0], kBackgroundColour[1], kBackgroundColour[2]);
-}
-
 RgbImage paintFrame(const FramePlot& frame) {
-    RgbImage image = makeImage(kWindowWidth, kWindowHeight, backgroundColour());
-    const Rgb8 outline = colourToRgb8(kOutlineColour[0], kOutlineColour[1], kOutlineColour[2]);
+    RgbImage image = makeImage(kWindowWidth, kWindowHeight, storedBackground());
+    const Rgb8 outline = storedOutline();
     for (int t = 0; t < kTriangleCount; ++t) {
         for (uint32_t i = frame.triangleBegin(t); i < frame.triangleEnd[t]; ++i) {
             const PlotPoint& p = frame.points[i];

@@ -4,9 +4,6 @@
 #include "render/frame_plot.h"
 #include "tools/raster_image.h"
 
-// The clear colour of every frame after the first.
-Rgb8 backgroundColour();
-
 // The background, then each triangle's points in plotting order, each outline in green
 // right after its own triangle.
 RgbImage paintFrame(const FramePlot& frame);

@@ -1,0 +1,27 @@
+#include "render/stored_colour.h"
+
+#include <cmath>
+
+#include "app/window_appearance.h"
+
+uint8_t channelToByte(float c) {
+    if (!(c > 0.0f)) {
+        return 0;
+    }
+    if (c >= 1.0f) {
+        return 255;
+    }
+    return static_cast<uint8_t>(std::lround(static_cast<double>(c) * 255.0));
+}
+
+Rgb8 colourToRgb8(float r, float g, float b) {
+    return {channelToByte(r), channelToByte(g), channelToByte(b)};
+}
+
+Rgb8 storedBackground() {
+    return colourToRgb8(kBackgroundColour[0], kBackgroundColour[1], kBackgroundColour[2]);
+}
+
+Rgb8 storedOutline() {
+    return colourToRgb8(kOutlineColour[0], kOutlineColour[1], kOutlineColour[2]);
+}
