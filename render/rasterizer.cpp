@@ -188,6 +188,7 @@ MeshTriangle meshTriangle(const Mat4& viewProjection, int t) {
         m.tri.normals[k] = g_vertexNormals[index[k]];
         m.projected[k] = project(viewProjection, m.tri.positions[k]);
     }
+    m.outline = outlineOf(m.projected);
     return m;
 }
 
@@ -202,7 +203,7 @@ void computeFrame(FramePlot& frame) {
         fillTriangle(m.projected, m.tri, lighting, shader, frame.points);
         frame.triangleEnd[t] = static_cast<uint32_t>(frame.points.size());
         frame.outlined[t] = g_settings.wireframe;
-        frame.outlines[t] = outlineOf(m.projected);
+        frame.outlines[t] = m.outline;
     }
     // Every plotted pixel records its shader's name; the overlay reads the last one.
     if (!frame.points.empty()) {

@@ -20,10 +20,11 @@ struct YOrder {
 YOrder orderByY(const float y[3]);
 
 // One triangle of the mesh table as a frame draws it: its world vertices and, in the
-// same order, the vertices after the perspective divide.
+// same order, the vertices after the perspective divide and its outline.
 struct MeshTriangle {
     TriangleVertices tri;
     Vec4 projected[3];
+    TriangleOutline outline;
 };
 
 MeshTriangle meshTriangle(const Mat4& viewProjection, int t);

@@ -1,0 +1,112 @@
+#include "render/pixel_history.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "app/settings.h"
+#include "app/window_geometry.h"
+#include "render/rasterizer.h"
+#include "render/screen_offset.h"
+#include "render/shader_kind.h"
+#include "render/window_line.h"
+#include "scene/camera.h"
+
+namespace {
+
+// (window row, history) for every history, by row: each scan row finds its own pixels.
+using RowIndex = std::vector<std::pair<int64_t, size_t>>;
+
+RowIndex indexByRow(const std::vector<PixelHistory>& histories) {
+    RowIndex index;
+    for (size_t i = 0; i < histories.size(); ++i) {
+        index.emplace_back(histories[i].pixel.y, i);
+    }
+    std::sort(index.begin(), index.end());
+    return index;
+}
+
+void record(PixelHistory& h, const PixelWrite& write) {
+    h.writes.push_back(write);
+    h.stored = write.stored;
+}
+
+// The row's points that land on a probed pixel, each shaded on its own.
+void recordRow(const RowScan& r, int triangle, const TriangleVertices& tri, const RowIndex& index,
+               std::vector<PixelHistory>& histories) {
+    const Span& span = r.span;
+    const int64_t row = windowY(span.y);
+    const auto first = std::lower_bound(index.begin(), index.end(), std::make_pair(row, size_t{0}));
+    const auto last = std::lower_bound(first, index.end(), std::make_pair(row + 1, size_t{0}));
+    for (auto i = first; i != last; ++i) {
+        PixelHistory& h = histories[i->second];
+        // Within the window every column is a float of its own and lands on x + 512.
+        const int64_t column = int64_t{h.pixel.x} - kScreenOffsetX;
+        if (column < span.firstColumn || column >= int64_t{span.firstColumn} + span.count) {
+            continue;
+        }
+        const int32_t c = static_cast<int32_t>(column);
+        PointWrite point = {.row = r.row,
+                            .y = span.y,
+                            .xLong = r.xLong,
+                            .xShort = r.xShort,
+                            .left = span.left,
+                            .right = r.right,
+                            .reversed = span.reversed,
+                            .column = c,
+                            .shading = shadePoint(span, c, h.lighting, h.shader, tri)};
+        const Colour& plotted = point.shading.plotted;
+        record(h, {.kind = WriteKind::kPoint,
+                   .triangle = triangle,
+                   .point = std::move(point),
+                   .outline = {},
+                   .stored = colourToRgb8(plotted.r, plotted.g, plotted.b)});
+    }
+}
+
+// A line loop: each vertex to the next, the last back to the first.
+void recordOutline(const TriangleOutline& o, int triangle, std::vector<PixelHistory>& histories) {
+    for (int k = 0; k < 3; ++k) {
+        const int next = (k + 1) % 3;
+        const OutlineWrite line = {k, o.x[k], o.y[k], o.x[next], o.y[next]};
+        const WindowLine lit = windowLine(line.x0, line.y0, line.x1, line.y1);
+        for (PixelHistory& h : histories) {
+            if (lineCovers(lit, h.pixel.x, h.pixel.y)) {
+                record(h, {.kind = WriteKind::kOutline,
+                           .triangle = triangle,
+                           .point = {},
+                           .outline = line,
+                           .stored = storedOutline()});
+            }
+        }
+    }
+}
+
+}  // namespace
+
+WindowPixel windowPixelOfPicture(int32_t x, int32_t y) {
+    return {x, kWindowHeight - 1 - y};
+}
+
+std::vector<PixelHistory> pixelHistories(const std::vector<WindowPixel>& pixels) {
+    const Lighting lighting = currentLighting();
+    const int32_t shader = g_settings.activeShader;
+    std::vector<PixelHistory> histories;
+    for (const WindowPixel& p : pixels) {
+        histories.push_back({p, shader, lighting, {}, storedBackground()});
+    }
+    const RowIndex index = indexByRow(histories);
+    const Mat4 viewProjection = g_camera.viewProjection;
+    for (int t = 0; t < kTriangleCount; ++t) {
+        const MeshTriangle m = meshTriangle(viewProjection, t);
+        // As the frame: a shader out of range walks no row.
+        if (static_cast<uint32_t>(shader) < kShaderCount) {
+            forEachRow(scanTriangle(m.projected), m.tri,
+                       [&](const RowScan& r) { recordRow(r, t, m.tri, index, histories); });
+        }
+        if (g_settings.wireframe) {
+            recordOutline(m.outline, t, histories);
+        }
+    }
+    return histories;
+}

@@ -1,0 +1,65 @@
+// A pixel's history: every write one frame makes to a window pixel, in drawing order, with
+// all that the rasteriser and the shader worked out for it. The walk is the frame's own
+// (render/rasterizer.h) and each point is shaded by the frame's own lanes (shadePoint), so
+// the history tells exactly what the frame did. (The soak test's prismadel-probe,
+// tests/e2e/frame_probe.cpp, is another thing: it reports whole frames of the window.)
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "render/lighting.h"
+#include "render/point_shading.h"
+#include "render/stored_colour.h"
+
+// Window coordinates: x from the left, y from the bottom.
+struct WindowPixel {
+    int32_t x;
+    int32_t y;
+
+    bool operator==(const WindowPixel&) const = default;
+};
+
+// A pixel counted from the top left, as a picture file and an image viewer count it.
+WindowPixel windowPixelOfPicture(int32_t x, int32_t y);
+
+// A point plotted at the pixel: the row and span it lies on, and its shading.
+struct PointWrite {
+    uint32_t row;
+    float y;  // the scan line
+    float xLong;
+    float xShort;
+    float left;
+    float right;
+    bool reversed;
+    int32_t column;
+    PointShading shading;
+};
+
+// An outline's line that lights the pixel: from vertex line to vertex (line + 1) % 3.
+struct OutlineWrite {
+    int line;
+    int32_t x0, y0, x1, y1;
+};
+
+enum class WriteKind { kPoint, kOutline };
+
+struct PixelWrite {
+    WriteKind kind;
+    int triangle;
+    PointWrite point;      // for kPoint
+    OutlineWrite outline;  // for kOutline
+    Rgb8 stored;           // what the pixel holds once written
+};
+
+struct PixelHistory {
+    WindowPixel pixel;
+    int32_t shader;     // g_settings.activeShader
+    Lighting lighting;  // what the shaders read
+    std::vector<PixelWrite> writes;
+    Rgb8 stored;  // after the frame: the last write's, or the background
+};
+
+// The histories of the pixels, each inside the window, in their order, as one frame
+// under g_settings, g_camera and the mesh tables draws them. One walk serves them all.
+std::vector<PixelHistory> pixelHistories(const std::vector<WindowPixel>& pixels);

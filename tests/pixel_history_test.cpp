@@ -1,0 +1,209 @@
+#include "render/pixel_history.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/window_geometry.h"
+#include "render/rasterizer.h"
+#include "render/shader_kind.h"
+#include "scene/materials.h"
+#include "scene/mesh.h"
+#include "settings_fixture.h"
+
+namespace {
+
+class PixelHistoryTest : public SettingsTest {
+  protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        computeMeshNormals();
+    }
+};
+
+PixelHistory historyOf(WindowPixel p) {
+    return pixelHistories({p}).front();
+}
+
+std::vector<const PixelWrite*> pointWrites(const PixelHistory& h) {
+    std::vector<const PixelWrite*> points;
+    for (const PixelWrite& w : h.writes) {
+        if (w.kind == WriteKind::kPoint) {
+            points.push_back(&w);
+        }
+    }
+    return points;
+}
+
+bool sameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+// What the frame plotted at each pixel of the window: how often, and the last colour.
+struct Plotted {
+    int count = 0;
+    PlotPoint last = {};
+};
+
+std::map<std::pair<int32_t, int32_t>, Plotted> plottedPixels(const FramePlot& frame) {
+    std::map<std::pair<int32_t, int32_t>, Plotted> plotted;
+    for (const PlotPoint& p : frame.points) {
+        if (p.x >= 0 && p.x < kWindowWidth && p.y >= 0 && p.y < kWindowHeight) {
+            Plotted& at = plotted[{p.x, p.y}];
+            ++at.count;
+            at.last = p;
+        }
+    }
+    return plotted;
+}
+
+TEST_F(PixelHistoryTest, EveryPlottedPixelOfTheStartUpFrameUnderEveryShaderAndMaterial) {
+    FramePlot frame;
+    for (uint32_t m = 0; m < kMaterialCount; ++m) {
+        for (int32_t s = 0; s < kShaderCount; ++s) {
+            g_settings.materialIndex = m;
+            g_settings.activeShader = s;
+            computeFrame(frame);
+            const auto plotted = plottedPixels(frame);
+            std::vector<WindowPixel> pixels;
+            for (const auto& [xy, at] : plotted) {
+                pixels.push_back({xy.first, xy.second});
+            }
+            const std::vector<PixelHistory> histories = pixelHistories(pixels);
+            const std::string what = std::string(g_materials[m].name) + ", " + kShaderNames[s];
+            size_t i = 0;
+            for (const auto& [xy, at] : plotted) {
+                const PixelHistory& h = histories[i++];
+                const std::vector<const PixelWrite*> points = pointWrites(h);
+                ASSERT_EQ(points.size(), static_cast<size_t>(at.count))
+                    << what << " at " << xy.first << "," << xy.second;
+                const Colour& c = points.back()->point.shading.plotted;
+                ASSERT_TRUE(sameBits(c.r, at.last.r) && sameBits(c.g, at.last.g) &&
+                            sameBits(c.b, at.last.b))
+                    << what << " at " << xy.first << "," << xy.second << ": " << c.r << " " << c.g
+                    << " " << c.b << " against " << at.last.r << " " << at.last.g << " "
+                    << at.last.b;
+            }
+        }
+    }
+}
+
+TEST_F(PixelHistoryTest, StartUpRowsAndSpansAsWorkedOutByHand) {
+    // Triangle 0, row 1: xLong -0.3628, xShort 2.6289; columns -1 to 2 at u -0.213, 0.121,
+    // 0.456 and 0.790.
+    const double u[4] = {-0.213, 0.121, 0.456, 0.790};
+    for (int i = 0; i < 4; ++i) {
+        const PixelHistory h = historyOf({511 + i, 401});
+        ASSERT_FALSE(h.writes.empty()) << i;
+        const PointWrite& p = h.writes[0].point;
+        EXPECT_EQ(h.writes[0].triangle, 0);
+        EXPECT_EQ(p.row, 1u);
+        EXPECT_EQ(p.y, 1.0f);
+        EXPECT_NEAR(p.xLong, -0.3628f, 1e-4f);
+        EXPECT_NEAR(p.xShort, 2.6289f, 1e-4f);
+        EXPECT_FALSE(p.reversed);
+        EXPECT_EQ(p.column, i - 1);
+        EXPECT_NEAR(p.shading.u, u[i], 1e-3) << i;
+        EXPECT_FLOAT_EQ(p.shading.t, static_cast<float>(p.shading.u * 100.0));
+    }
+    // Its pixel at x = 0 shows the world point (200, 201, 198.97).
+    const Vec4 at = historyOf({512, 401}).writes[0].point.shading.position;
+    EXPECT_NEAR(at.x, 200.0f, 0.01f);
+    EXPECT_NEAR(at.y, 201.0f, 0.01f);
+    EXPECT_NEAR(at.z, 198.97f, 0.01f);
+
+    // Triangle 1, row 1: reversed, from 54.6071 to the long edge's 55.8439 cut to 55; its
+    // one pixel lies 0.61 left of a span 0.39 wide.
+    const PixelHistory h = historyOf({566, 261});
+    ASSERT_EQ(h.writes.size(), 1u);
+    const PointWrite& p = h.writes[0].point;
+    EXPECT_EQ(h.writes[0].triangle, 1);
+    EXPECT_EQ(p.row, 1u);
+    EXPECT_TRUE(p.reversed);
+    EXPECT_NEAR(p.xShort, 54.6071f, 1e-4f);
+    EXPECT_NEAR(p.xLong, 55.8439f, 1e-4f);
+    EXPECT_EQ(p.left, p.xShort);
+    EXPECT_EQ(p.right, 55.0f);
+    EXPECT_EQ(p.column, 54);
+    EXPECT_NEAR(p.shading.u, 2.55, 0.01);
+}
+
+TEST_F(PixelHistoryTest, ApexNeighbourIsWrittenThreeTimesInDrawingOrder) {
+    const PixelHistory h = historyOf({511, 400});
+    ASSERT_EQ(h.writes.size(), 3u);
+    for (size_t i = 1; i < h.writes.size(); ++i) {
+        EXPECT_LE(h.writes[i - 1].triangle, h.writes[i].triangle);
+    }
+    EXPECT_EQ(h.stored, h.writes.back().stored);
+}
+
+TEST_F(PixelHistoryTest, PhongQuantitiesAtTheHighlightCentre) {
+    const PixelHistory h = historyOf(windowPixelOfPicture(569, 339));
+    EXPECT_EQ(h.pixel, (WindowPixel{569, 460}));
+    ASSERT_EQ(h.writes.size(), 1u);
+    const PointShading& p = h.writes[0].point.shading;
+    std::map<std::string, const ShaderTerm*> terms;
+    for (const ShaderTerm& t : p.terms) {
+        terms[t.name] = &t;
+    }
+    ASSERT_EQ(terms.size(), 8u);
+    const float *L = terms["L"]->value, *I = terms["I"]->value, *N = &p.normal.x;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(I[k], -L[k]);
+    }
+    const float iDotN = I[0] * N[0] + I[1] * N[1] + I[2] * N[2];
+    EXPECT_FLOAT_EQ(terms["k"]->value[0], -2.0f * iDotN);
+    const float *R = terms["R"]->value, *V = terms["V"]->value;
+    const float s = terms["s"]->value[0];
+    EXPECT_FLOAT_EQ(s, R[0] * V[0] + R[1] * V[1] + R[2] * V[2]);
+    EXPECT_GT(s, 0.999f);  // R points at the eye
+    EXPECT_FLOAT_EQ(terms["p"]->value[0], std::pow(s, g_materials[1].shininess));
+    // The colour is (diffuse + ambient) + specular, summed in that order.
+    ASSERT_EQ(p.colourTerms.size(), 3u);
+    const Colour &d = p.colourTerms[0].value, &a = p.colourTerms[1].value,
+                 &sp = p.colourTerms[2].value;
+    EXPECT_EQ(p.colour.r, (d.r + a.r) + sp.r);
+    EXPECT_EQ(p.colour.g, (d.g + a.g) + sp.g);
+    EXPECT_EQ(p.colour.b, (d.b + a.b) + sp.b);
+    EXPECT_NEAR(p.colour.r, 1.30f, 0.005f);
+    EXPECT_NEAR(p.colour.g, 1.10f, 0.005f);
+    EXPECT_NEAR(p.colour.b, 0.65f, 0.005f);
+    EXPECT_EQ(h.stored, (Rgb8{255, 255, 166}));
+}
+
+TEST_F(PixelHistoryTest, OutlinesComeRightAfterTheirTriangle) {
+    // Triangle 3's line from vertex 1 (430, 626) to vertex 2 (371, 333) crosses y = 500.5
+    // at x = 404.73, so it lights (404, 500).
+    const WindowPixel onLine = {404, 500};
+    const PixelHistory plain = historyOf(onLine);
+    for (const PixelWrite& w : plain.writes) {
+        EXPECT_EQ(w.kind, WriteKind::kPoint);
+    }
+    g_settings.wireframe = true;
+    const PixelHistory outlined = historyOf(onLine);
+    ASSERT_FALSE(outlined.writes.empty());
+    const PixelWrite& last = outlined.writes.back();
+    EXPECT_EQ(last.kind, WriteKind::kOutline);
+    EXPECT_EQ(last.triangle, 3);
+    EXPECT_EQ(last.outline.line, 1);
+    EXPECT_EQ(last.outline.x0, 430);
+    EXPECT_EQ(last.outline.y1, 333);
+    EXPECT_EQ(outlined.stored, (Rgb8{0, 255, 0}));
+    EXPECT_EQ(outlined.writes.size(), plain.writes.size() + 1);
+
+    // A shader out of range plots no point; the outline is still drawn.
+    g_settings.activeShader = 6;
+    const std::vector<PixelHistory> h = pixelHistories({onLine, {560, 450}});
+    ASSERT_EQ(h[0].writes.size(), 1u);
+    EXPECT_EQ(h[0].writes[0].kind, WriteKind::kOutline);
+    EXPECT_TRUE(h[1].writes.empty());
+    EXPECT_EQ(h[1].stored, storedBackground());
+}
+
+}  // namespace
