@@ -26,9 +26,9 @@ RowIndex indexByRow(const std::vector<PixelHistory>& histories) {
     return index;
 }
 
-void record(PixelHistory& h, const PixelWrite& write) {
-    h.writes.push_back(write);
+void record(PixelHistory& h, PixelWrite write) {
     h.stored = write.stored;
+    h.writes.push_back(std::move(write));
 }
 
 // The row's points that land on a probed pixel, each shaded on its own.

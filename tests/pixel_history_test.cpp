@@ -45,17 +45,18 @@ bool sameBits(float a, float b) {
     return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
 
-// What the frame plotted at each pixel of the window: how often, and the last colour.
+// What the frame plotted at a pixel of the window: how often, and the last point.
 struct Plotted {
     int count = 0;
     PlotPoint last = {};
 };
 
-std::map<std::pair<int32_t, int32_t>, Plotted> plottedPixels(const FramePlot& frame) {
-    std::map<std::pair<int32_t, int32_t>, Plotted> plotted;
+// Row by row from the bottom, as window coordinates count.
+std::vector<Plotted> plottedPixels(const FramePlot& frame) {
+    std::vector<Plotted> plotted(static_cast<size_t>(kWindowWidth) * kWindowHeight);
     for (const PlotPoint& p : frame.points) {
         if (p.x >= 0 && p.x < kWindowWidth && p.y >= 0 && p.y < kWindowHeight) {
-            Plotted& at = plotted[{p.x, p.y}];
+            Plotted& at = plotted[static_cast<size_t>(p.y) * kWindowWidth + p.x];
             ++at.count;
             at.last = p;
         }
@@ -70,25 +71,29 @@ TEST_F(PixelHistoryTest, EveryPlottedPixelOfTheStartUpFrameUnderEveryShaderAndMa
             g_settings.materialIndex = m;
             g_settings.activeShader = s;
             computeFrame(frame);
-            const auto plotted = plottedPixels(frame);
+            const std::vector<Plotted> plotted = plottedPixels(frame);
             std::vector<WindowPixel> pixels;
-            for (const auto& [xy, at] : plotted) {
-                pixels.push_back({xy.first, xy.second});
+            std::vector<const Plotted*> expected;
+            for (size_t i = 0; i < plotted.size(); ++i) {
+                if (plotted[i].count > 0) {
+                    pixels.push_back({plotted[i].last.x, plotted[i].last.y});
+                    expected.push_back(&plotted[i]);
+                }
             }
+            ASSERT_GT(pixels.size(), 80000u);
             const std::vector<PixelHistory> histories = pixelHistories(pixels);
             const std::string what = std::string(g_materials[m].name) + ", " + kShaderNames[s];
-            size_t i = 0;
-            for (const auto& [xy, at] : plotted) {
-                const PixelHistory& h = histories[i++];
-                const std::vector<const PixelWrite*> points = pointWrites(h);
-                ASSERT_EQ(points.size(), static_cast<size_t>(at.count))
-                    << what << " at " << xy.first << "," << xy.second;
+            for (size_t i = 0; i < pixels.size(); ++i) {
+                const Plotted& at = *expected[i];
+                const std::string where =
+                    what + " at " + std::to_string(at.last.x) + "," + std::to_string(at.last.y);
+                const std::vector<const PixelWrite*> points = pointWrites(histories[i]);
+                ASSERT_EQ(points.size(), static_cast<size_t>(at.count)) << where;
                 const Colour& c = points.back()->point.shading.plotted;
                 ASSERT_TRUE(sameBits(c.r, at.last.r) && sameBits(c.g, at.last.g) &&
                             sameBits(c.b, at.last.b))
-                    << what << " at " << xy.first << "," << xy.second << ": " << c.r << " " << c.g
-                    << " " << c.b << " against " << at.last.r << " " << at.last.g << " "
-                    << at.last.b;
+                    << where << ": " << c.r << " " << c.g << " " << c.b << " against " << at.last.r
+                    << " " << at.last.g << " " << at.last.b;
             }
         }
     }
