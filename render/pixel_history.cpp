@@ -46,15 +46,8 @@ void recordRow(const RowScan& r, int triangle, const TriangleVertices& tri, cons
             continue;
         }
         const int32_t c = static_cast<int32_t>(column);
-        PointWrite point = {.row = r.row,
-                            .y = span.y,
-                            .xLong = r.xLong,
-                            .xShort = r.xShort,
-                            .left = span.left,
-                            .right = r.right,
-                            .reversed = span.reversed,
-                            .column = c,
-                            .shading = shadePoint(span, c, h.lighting, h.shader, tri)};
+        PointWrite point = {
+            .scan = r, .column = c, .shading = shadePoint(span, c, h.lighting, h.shader, tri)};
         const Colour& plotted = point.shading.plotted;
         record(h, {.kind = WriteKind::kPoint,
                    .triangle = triangle,
@@ -84,8 +77,8 @@ void recordOutline(const TriangleOutline& o, int triangle, std::vector<PixelHist
 
 }  // namespace
 
-WindowPixel windowPixelOfPicture(int32_t x, int32_t y) {
-    return {x, kWindowHeight - 1 - y};
+int32_t flippedRow(int32_t y) {
+    return kWindowHeight - 1 - y;
 }
 
 std::vector<PixelHistory> pixelHistories(const std::vector<WindowPixel>& pixels) {

@@ -10,6 +10,7 @@
 
 #include "render/lighting.h"
 #include "render/point_shading.h"
+#include "render/rasterizer.h"
 #include "render/stored_colour.h"
 
 // Window coordinates: x from the left, y from the bottom.
@@ -20,18 +21,13 @@ struct WindowPixel {
     bool operator==(const WindowPixel&) const = default;
 };
 
-// A pixel counted from the top left, as a picture file and an image viewer count it.
-WindowPixel windowPixelOfPicture(int32_t x, int32_t y);
+// Window rows count from the bottom, picture rows (as a picture file and an image viewer
+// count them) from the top: each is the other's flip.
+int32_t flippedRow(int32_t y);
 
-// A point plotted at the pixel: the row and span it lies on, and its shading.
+// A point plotted at the pixel: the row and span it lies on, its column, its shading.
 struct PointWrite {
-    uint32_t row;
-    float y;  // the scan line
-    float xLong;
-    float xShort;
-    float left;
-    float right;
-    bool reversed;
+    RowScan scan;
     int32_t column;
     PointShading shading;
 };

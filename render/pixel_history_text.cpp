@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/window_geometry.h"
 #include "render/shader_kind.h"
 
 namespace {
@@ -105,26 +104,38 @@ std::string colourText(const PointShading& s, const Rgb8& stored) {
     return text;
 }
 
-std::string pointText(const PixelWrite& w, const Lighting& l) {
-    const PointWrite& p = w.point;
+std::string spanText(const PointWrite& p) {
+    const RowScan& r = p.scan;
+    const Span& span = r.span;
     const PointShading& s = p.shading;
-    std::string text = line("a point of triangle %d", w.triangle);
-    text += line("  row %u, y = %s: the long edge crosses at x = %s, the short edge at x = %s",
-                 p.row, number(p.y).c_str(), number(p.xLong).c_str(), number(p.xShort).c_str());
-    text += p.reversed
+    std::string text =
+        line("  row %u, y = %s: the long edge crosses at x = %s, the short edge at x = %s", r.row,
+             number(span.y).c_str(), number(r.xLong).c_str(), number(r.xShort).c_str());
+    text += span.reversed
                 ? line(
-                      "  reversed (short edge left of the long one): span from %s to "
+                      "  reversed, the short edge left of the long one: span from %s to "
                       "trunc(%s) = %s",
-                      number(p.left).c_str(), number(p.xLong).c_str(), number(p.right).c_str())
-                : line("  span from %s to %s", number(p.left).c_str(), number(p.right).c_str());
+                      number(span.left).c_str(), number(r.xLong).c_str(), number(r.right).c_str())
+                : line("  span from %s to %s", number(span.left).c_str(), number(r.right).c_str());
     const std::string percent =
-        format("(%d - %g) / (%g - %g) × 100", p.column, p.left, p.right, p.left);
-    text +=
-        line("  column %d: t = %s%s = %s, u = t / 100 = %s", p.column, p.reversed ? "100 - " : "",
-             percent.c_str(), number(s.t).c_str(), number(s.u).c_str());
-    text += line("  P = long end + u × (short end - long end) = %s", triple(s.position).c_str());
-    text += line("  N = normalise(long end + u × (short end - long end)) = %s",
-                 triple(s.normal).c_str());
+        format("(%d - %g) / (%g - %g) × 100", p.column, span.left, r.right, span.left);
+    text += line("  column %d: t = %s%s = %s, u = t / 100 = %s", p.column,
+                 span.reversed ? "100 - " : "", percent.c_str(), number(s.t).c_str(),
+                 number(s.u).c_str());
+    const double(&dp)[3] = span.positionDelta;
+    const double(&dn)[3] = span.normalDelta;
+    text += line("  P = long end + u × (short end - long end) = %s + %s × (%g, %g, %g) = %s",
+                 triple(span.longPosition).c_str(), number(s.u).c_str(), dp[0], dp[1], dp[2],
+                 triple(s.position).c_str());
+    text += line("  N = normalise(%s + %s × (%g, %g, %g)) = %s", triple(span.longNormal).c_str(),
+                 number(s.u).c_str(), dn[0], dn[1], dn[2], triple(s.normal).c_str());
+    return text;
+}
+
+std::string pointText(const PixelWrite& w, const Lighting& l) {
+    const PointShading& s = w.point.shading;
+    std::string text = line("a point of triangle %d", w.triangle);
+    text += spanText(w.point);
     for (const ShaderTerm& t : s.terms) {
         text += line("  %s = %s = %s", t.name, t.formula, termValue(t).c_str());
     }
@@ -164,8 +175,8 @@ std::string settingsText(const PixelHistory& h) {
 
 std::string historyText(const PixelHistory& h) {
     const WindowPixel& p = h.pixel;
-    std::string text = line("Picture pixel (%d, %d), window pixel (%d, %d)", p.x,
-                            kWindowHeight - 1 - p.y, p.x, p.y);
+    std::string text =
+        line("Picture pixel (%d, %d), window pixel (%d, %d)", p.x, flippedRow(p.y), p.x, p.y);
     text += settingsText(h);
     if (h.writes.empty()) {
         return text +

@@ -108,11 +108,11 @@ TEST_F(PixelHistoryTest, StartUpRowsAndSpansAsWorkedOutByHand) {
         ASSERT_FALSE(h.writes.empty()) << i;
         const PointWrite& p = h.writes[0].point;
         EXPECT_EQ(h.writes[0].triangle, 0);
-        EXPECT_EQ(p.row, 1u);
-        EXPECT_EQ(p.y, 1.0f);
-        EXPECT_NEAR(p.xLong, -0.3628f, 1e-4f);
-        EXPECT_NEAR(p.xShort, 2.6289f, 1e-4f);
-        EXPECT_FALSE(p.reversed);
+        EXPECT_EQ(p.scan.row, 1u);
+        EXPECT_EQ(p.scan.span.y, 1.0f);
+        EXPECT_NEAR(p.scan.xLong, -0.3628f, 1e-4f);
+        EXPECT_NEAR(p.scan.xShort, 2.6289f, 1e-4f);
+        EXPECT_FALSE(p.scan.span.reversed);
         EXPECT_EQ(p.column, i - 1);
         EXPECT_NEAR(p.shading.u, u[i], 1e-3) << i;
         EXPECT_FLOAT_EQ(p.shading.t, static_cast<float>(p.shading.u * 100.0));
@@ -129,12 +129,12 @@ TEST_F(PixelHistoryTest, StartUpRowsAndSpansAsWorkedOutByHand) {
     ASSERT_EQ(h.writes.size(), 1u);
     const PointWrite& p = h.writes[0].point;
     EXPECT_EQ(h.writes[0].triangle, 1);
-    EXPECT_EQ(p.row, 1u);
-    EXPECT_TRUE(p.reversed);
-    EXPECT_NEAR(p.xShort, 54.6071f, 1e-4f);
-    EXPECT_NEAR(p.xLong, 55.8439f, 1e-4f);
-    EXPECT_EQ(p.left, p.xShort);
-    EXPECT_EQ(p.right, 55.0f);
+    EXPECT_EQ(p.scan.row, 1u);
+    EXPECT_TRUE(p.scan.span.reversed);
+    EXPECT_NEAR(p.scan.xShort, 54.6071f, 1e-4f);
+    EXPECT_NEAR(p.scan.xLong, 55.8439f, 1e-4f);
+    EXPECT_EQ(p.scan.span.left, p.scan.xShort);
+    EXPECT_EQ(p.scan.right, 55.0f);
     EXPECT_EQ(p.column, 54);
     EXPECT_NEAR(p.shading.u, 2.55, 0.01);
 }
@@ -149,7 +149,7 @@ TEST_F(PixelHistoryTest, ApexNeighbourIsWrittenThreeTimesInDrawingOrder) {
 }
 
 TEST_F(PixelHistoryTest, PhongQuantitiesAtTheHighlightCentre) {
-    const PixelHistory h = historyOf(windowPixelOfPicture(569, 339));
+    const PixelHistory h = historyOf({569, flippedRow(339)});
     EXPECT_EQ(h.pixel, (WindowPixel{569, 460}));
     ASSERT_EQ(h.writes.size(), 1u);
     const PointShading& p = h.writes[0].point.shading;

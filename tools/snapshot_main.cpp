@@ -16,6 +16,7 @@
 #include "tools/output_target.h"
 #include "tools/png_file.h"
 #include "tools/points_file.h"
+#include "tools/probe_report.h"
 #include "tools/snapshot_options.h"
 #include "tools/window_picture.h"
 
@@ -70,8 +71,8 @@ int main(int argc, char** argv) {
         noUsableDisplay(error);
     }
     // Every target is looked at before the frame is drawn and before anything is written.
-    std::vector<OutputFile> files(options.points.empty() ? 1 : 2);
-    if (!inspectTarget(options.output, files[0].target, error) ||
+    std::vector<OutputFile> files(options.output.empty() ? 0 : options.points.empty() ? 1 : 2);
+    if ((!files.empty() && !inspectTarget(options.output, files[0].target, error)) ||
         (files.size() > 1 && !inspectTarget(options.points, files[1].target, error))) {
         return fail(error, kCannotWrite);
     }
@@ -85,6 +86,12 @@ int main(int argc, char** argv) {
                      options.inputs.size() - handed);
     }
     computeMeshNormals();
+    if (!options.probes.empty() && !printProbes(stdout, options.probes, options.probeJson)) {
+        return fail(cannotWrite("standard output", errno), kCannotWrite);
+    }
+    if (files.empty()) {  // only probed
+        return 0;
+    }
     FramePlot frame;
     computeFrame(frame);
     const RgbImage picture =

@@ -213,6 +213,13 @@ const char* const kFooter =
     "colour as handed to glColor3f, 9 significant digits), then one line\n"
     "\"outline T x0 y0 x1 y1 x2 y2\" per outline, T its triangle.\n"
     "\n"
+    "--probe prints a pixel's history as the mesh layer draws it: every write in\n"
+    "drawing order, each point with its row, span, percentage t and parameter u, the\n"
+    "blended position and normal, the shader's quantities with their formulas, the\n"
+    "terms and the colour, as computed and as stored; each outline's line that lights\n"
+    "it. Without -o no picture is written. --probe-format json prints one object per\n"
+    "probe and line, each float in the fewest digits that read back to the same float.\n"
+    "\n"
     "Without --window the picture has the later frames' blue background and no\n"
     "overlay text; each point's channels are clamped to 0..1 and converted as OpenGL\n"
     "does (nearest of c x 255), later points covering earlier ones; an outline may\n"
@@ -241,6 +248,7 @@ SnapshotOptions defaultSnapshotOptions() {
     o.light = {s.light.position.x, s.light.position.y, s.light.position.z};
     o.wireframe = s.wireframe;
     o.window = false;
+    o.probeJson = false;
     return o;
 }
 
@@ -321,7 +329,8 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
         ->type_name("X,Y")
         ->trigger_on_parse();
     app.add_option("-o", options.output,
-                   "the picture to write, a name ending in .png; required but for --list")
+                   "the picture to write, a name ending in .png; required but for --list and "
+                   "for --probe alone")
         ->check(kPngName)
         ->type_name("FILE")
         ->trigger_on_parse();
@@ -335,6 +344,23 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
         })
         ->type_name("FILE")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option_function<std::string>(
+           "--probe",
+           [&options](const std::string& text) { options.probes.push_back(numbers<int, 2>(text)); },
+           "print the history of the picture pixel X,Y counted from the top left: every "
+           "write the frame makes to it and how each was worked out; repeatable")
+        ->transform(
+            numberList("two numbers x,y", {{kPlainDigits, CLI::Range(0, kWindowWidth - 1)},
+                                           {kPlainDigits, CLI::Range(0, kWindowHeight - 1)}}))
+        ->type_name("X,Y")
+        ->trigger_on_parse();
+    app.add_option_function<std::string>(
+           "--probe-format",
+           [&options](const std::string& format) { options.probeJson = format == "json"; },
+           "text, for people (the default), or json: one object per probe and line")
+        ->check(CLI::IsMember({"text", "json"}))
+        ->type_name("FORMAT")
+        ->trigger_on_parse();
     const size_t describedWidth = kHelpWidth - app.get_formatter()->get_column_width();
     for (CLI::Option* option : app.get_options()) {
         option->description(wrapped(option->get_description(), describedWidth));
@@ -356,8 +382,14 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
         message = CLI::detail::join(*kLists[listed], "\n") + "\n";
         return ParseOutcome::kPrint;
     }
-    if (options.output.empty()) {
+    // Only probing needs no picture; the points file goes with one.
+    if (options.output.empty() && (options.probes.empty() || !options.points.empty())) {
         message = "-o is required: the FILE to write the picture to, ending in .png";
+        return ParseOutcome::kError;
+    }
+    // The mesh layer is what a history tells.
+    if (options.window && !options.probes.empty()) {
+        message = "--probe: tells the mesh layer drawn without OpenGL, so not with --window";
         return ParseOutcome::kError;
     }
     return ParseOutcome::kRun;

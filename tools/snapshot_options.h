@@ -19,6 +19,9 @@ struct SnapshotOptions {
     bool window;                      // the whole window through OpenGL
     std::string output;               // the PNG file
     std::string points;               // empty: no points file
+    // Picture pixels (from the top left) whose history to print, and in which form.
+    std::vector<std::array<int, 2>> probes;
+    bool probeJson;
 };
 
 enum class ParseOutcome { kRun, kPrint, kError };
