@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/window_geometry.h"
+#include "render/window_line.h"
 #include "tools/points_file.h"
 
 namespace {
@@ -123,14 +124,20 @@ TEST(DrawWindowLine, LightsThePixelsWhoseCentresTheLinePassesAlongItsLongerAxis)
     for (const auto& c : cases) {
         RgbImage image = makeImage(16, 16, kBlue);
         drawWindowLine(image, c.x0, c.y0, c.x1, c.y1, kGreen);
-        Pixels lit;
+        // A pixel's history asks the same rule of each pixel alone.
+        const WindowLine line = windowLine(c.x0, c.y0, c.x1, c.y1);
+        Pixels lit, covered;
         for (int x = 0; x < 16; ++x) {
             for (int y = 0; y < 16; ++y) {
                 if (windowPixel(image, x, y) == kGreen) {
                     lit.push_back({x, y});
                 }
+                if (lineCovers(line, x, y)) {
+                    covered.push_back({x, y});
+                }
             }
         }
+        EXPECT_EQ(covered, lit) << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1;
         Pixels expected = c.lit;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(lit, expected) << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1;

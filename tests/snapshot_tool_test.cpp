@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +30,9 @@
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
+#include <png.h>
+
+#include <nlohmann/json.hpp>
 
 #include "tools/snapshot_options.h"
 
@@ -513,6 +517,14 @@ TEST_F(SnapshotTool, BadInputNamesTheOptionAndTouchesNoFile) {
         {{"--click", "1.5,2", "-o", "a.png"}, "--click: 1.5 is not a whole number"},
         {{"--click", "12", "-o", "a.png"}, "--click: takes two numbers x,y, not \"12\""},
         {{"--click", "1", "2", "-o", "a.png"}, "--click: takes two numbers x,y, not \"1\""},
+        {{"--probe", "1024,0"}, "--probe: Value 1024 not in range 0 to 1023"},
+        {{"--probe", "0,800"}, "--probe: Value 800 not in range 0 to 799"},
+        {{"--probe", "-1,5"}, "--probe: -1 is not a whole number in plain digits"},
+        {{"--probe", "5"}, "--probe: takes two numbers x,y, not \"5\""},
+        {{"--probe", "1,1", "--probe-format", "xml"}, "--probe-format: xml not in {text,json}"},
+        {{"--probe", "1,1", "--points", "p.txt"}, "-o is required: the FILE"},
+        {{"--probe", "1,1", "--window"},
+         "--probe: tells the mesh layer drawn without OpenGL, so not with --window"},
     };
     for (const auto& c : cases) {
         const std::string joined = quoted(c.args);
@@ -788,6 +800,8 @@ TEST_F(SnapshotTool, HelpListsEveryOptionAndWhatItTakes) {
              "HOME,END,PAGEUP,PAGEDOWN,INSERTinanycase",
              "0<=X<1024,0<=Y<800",
              "-oFILE",
+             "--probeX,Y",
+             "--probe-formatFORMAT",
              "maydifferfromOpenGL'slinebyapixel",
              "ahardlinktothatfileisbroken",
              "SIGKILLcannotbecaught",
@@ -960,6 +974,116 @@ TEST(SnapshotOptions, InputsInCommandLineOrder) {
         got.push_back({int(i.kind), i.code, i.x, i.y});
     }
     EXPECT_EQ(got, expected);
+}
+
+// The picture's pixels, RGB, row 0 at the top.
+std::vector<uint8_t> readPng(const fs::path& path, png_image& image) {
+    image = {};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<uint8_t> pixels;
+    if (png_image_begin_read_from_file(&image, path.c_str()) != 0) {
+        image.format = PNG_FORMAT_RGB;
+        pixels.resize(PNG_IMAGE_SIZE(image));
+        png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+    }
+    return pixels;
+}
+
+// What --points says was plotted at one window pixel: how often, and the last colour.
+struct PlottedAt {
+    int count = 0;
+    float r = 0, g = 0, b = 0;
+};
+
+std::map<std::pair<int, int>, PlottedAt> readPoints(const std::string& text) {
+    std::map<std::pair<int, int>, PlottedAt> plotted;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        int x = 0, y = 0;
+        char r[32], g[32], b[32];
+        if (std::sscanf(line.c_str(), "%d %d %31s %31s %31s", &x, &y, r, g, b) == 5) {
+            PlottedAt& at = plotted[{x, y}];
+            ++at.count;
+            at = {at.count, std::strtof(r, nullptr), std::strtof(g, nullptr),
+                  std::strtof(b, nullptr)};
+        }
+    }
+    return plotted;
+}
+
+TEST_F(SnapshotTool, ProbesAgreeWithThePointsAndThePicture) {
+    // A grid over the pyramid and around it, the apex's neighbour (written three times)
+    // and a corner of the picture, after a replayed key and a click.
+    std::vector<std::string> args = {
+        "--keys", "TAB F2",         "--click", "480,380", "-o",      "a.png",   "--points",
+        "p.txt",  "--probe-format", "json",    "--probe", "511,399", "--probe", "0,0"};
+    for (int x = 350; x < 800; x += 23) {
+        for (int y = 150; y < 560; y += 19) {
+            args.insert(args.end(), {"--probe", std::to_string(x) + "," + std::to_string(y)});
+        }
+    }
+    const ToolRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    png_image image;
+    const std::vector<uint8_t> picture = readPng(dir_ / "a.png", image);
+    ASSERT_EQ(picture.size(), 1024u * 800u * 3u);
+    const auto plotted = readPoints(readAll(dir_ / "p.txt"));
+    std::istringstream lines(r.out);
+    std::string line;
+    int probes = 0, points = 0, outlines = 0;
+    while (std::getline(lines, line)) {
+        const nlohmann::json probe = nlohmann::json::parse(line);
+        const int px = probe["picture"][0], py = probe["picture"][1];
+        const int x = probe["window"][0], y = probe["window"][1];
+        EXPECT_EQ(x, px);
+        EXPECT_EQ(y, 799 - py);
+        EXPECT_EQ(probe["shader"], "Phong");
+        EXPECT_EQ(probe["material"], "Bronze");
+        const std::string where = std::to_string(px) + "," + std::to_string(py);
+        const size_t at = (static_cast<size_t>(py) * 1024 + px) * 3;
+        EXPECT_EQ(probe["stored"],
+                  (std::vector<int>{picture[at], picture[at + 1], picture[at + 2]}))
+            << where;
+        const nlohmann::json* lastPoint = nullptr;
+        int count = 0;
+        for (const nlohmann::json& w : probe["writes"]) {
+            if (w["kind"] == "point") {
+                lastPoint = &w;
+                ++count;
+            }
+            outlines += w["kind"] == "outline";
+        }
+        const auto found = plotted.find({x, y});
+        ASSERT_EQ(count, found == plotted.end() ? 0 : found->second.count) << where;
+        if (lastPoint != nullptr) {
+            const nlohmann::json& c = (*lastPoint)["plotted"];
+            EXPECT_EQ(c[0].get<float>(), found->second.r) << where;
+            EXPECT_EQ(c[1].get<float>(), found->second.g) << where;
+            EXPECT_EQ(c[2].get<float>(), found->second.b) << where;
+            ++points;
+        }
+        ++probes;
+    }
+    EXPECT_EQ(probes, 2 + 20 * 22);
+    EXPECT_GT(points, 150);
+    EXPECT_GT(outlines, 0);
+}
+
+TEST_F(SnapshotTool, ProbeAloneWritesNoFileAndTellsTheFormulas) {
+    const ToolRun r = run({"--probe", "569,339", "--probe", "0,0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.empty());
+    EXPECT_TRUE(entries().empty());
+    // The highlight's centre, as the guide describes it, then a pixel nothing covers.
+    for (const char* expected :
+         {"Picture pixel (569, 339), window pixel (569, 460)\nPhong, Brass: ",
+          "Stored (255, 255, 166) after 1 write:\nWrite 1, a point of triangle 0\n",
+          "  R = normalise(I + k N) = (", "  colour = diffuse + ambient + specular, per channel:",
+          ", stored as 166\n\nPicture pixel (0, 0), window pixel (0, 799)\n",
+          "Stored (99, 148, 235), the background: nothing is drawn here\n"}) {
+        EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n  in:\n" << r.out;
+    }
 }
 
 }  // namespace
