@@ -1,4 +1,5 @@
-// prismadel-bench: the frame compute benchmarks, or with --frame the frame in a window.
+// prismadel-bench: the frame compute and probe benchmarks, or with --frame the frame in a
+// window.
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -1,0 +1,47 @@
+// What --probe costs against the picture it can spare: the histories of 100 pixels of the
+// start-up frame, a grid over the pyramid, and one picture of that frame (compute and
+// paint; the PNG encoding comes on top of it).
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "app/settings.h"
+#include "render/pixel_history.h"
+#include "render/rasterizer.h"
+#include "scene/mesh.h"
+#include "tools/frame_picture.h"
+
+namespace {
+
+// Ten by ten pixels, 40 apart, from (372, 180): most on the pyramid, a few beside it.
+std::vector<WindowPixel> probedPixels() {
+    std::vector<WindowPixel> pixels;
+    for (int i = 0; i < 10; ++i) {
+        for (int j = 0; j < 10; ++j) {
+            pixels.push_back({372 + 40 * i, 180 + 40 * j});
+        }
+    }
+    return pixels;
+}
+
+void BM_Probe100Pixels(benchmark::State& state) {
+    computeMeshNormals();
+    const std::vector<WindowPixel> pixels = probedPixels();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pixelHistories(pixels));
+    }
+}
+
+void BM_OnePicture(benchmark::State& state) {
+    computeMeshNormals();
+    FramePlot frame;
+    for (auto _ : state) {
+        computeFrame(frame);
+        benchmark::DoNotOptimize(paintFrame(frame));
+    }
+}
+
+BENCHMARK(BM_Probe100Pixels)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OnePicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
