@@ -79,9 +79,9 @@ std::string colourTermText(const ColourTerm& term, const PointShading& s, const 
 
 // The colour as the sum of its terms, channel by channel, and what the buffer keeps.
 std::string colourText(const PointShading& s, const Rgb8& stored) {
-    if (s.colourTerms.empty()) {
-        return line("  colour = %s = %s", s.terms.empty() ? "N" : s.terms.back().name,
-                    triple(s.colour).c_str());
+    if (s.colourTerms.empty()) {  // the two maps show their one vector
+        return line("  colour = %s = %s, stored as %s", s.terms.back().name,
+                    triple(s.colour).c_str(), bytes(stored).c_str());
     }
     std::string names, text;
     for (const ColourTerm& t : s.colourTerms) {

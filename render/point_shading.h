@@ -25,8 +25,8 @@ struct PointShading {
     float t;   // the span percentage, after the reversal
     double u;  // t / 100: 0 on the long edge, 1 on the short one
     Vec4 position;
-    Vec4 normal;  // normalised, as the shaders get it
-    std::vector<ShaderTerm> terms;
+    Vec4 normal;                          // normalised, as the shaders get it
+    std::vector<ShaderTerm> terms;        // the two maps' colour is the last
     std::vector<ColourTerm> colourTerms;  // summed in this order; none for the two maps
     Colour colour;                        // as computed, unclamped
     Colour plotted;  // as handed to OpenGL: a NaN channel as 0, an infinite one clamped

@@ -295,7 +295,10 @@ void keepQuantities(const PhongLanes<DF>& r, PointShading& out) {
     out.colourTerms.push_back({"specular", first(r.specular)});
 }
 
-void keepQuantities(const NormalMapLanes<DF>&, PointShading&) {}
+void keepQuantities(const NormalMapLanes<DF>& r, PointShading& out) {
+    out.terms = {
+        {"N", "the pixel's normal", 3, {first(r.colour.r), first(r.colour.g), first(r.colour.b)}}};
+}
 
 void keepQuantities(const LightDirectionLanes<DF>& r, PointShading& out) {
     out.terms = {term("L", "normalise(Lp - P)", r.L)};

@@ -13,6 +13,7 @@
 #include "app/window_geometry.h"
 #include "render/rasterizer.h"
 #include "render/shader_kind.h"
+#include "scene/camera.h"
 #include "scene/materials.h"
 #include "scene/mesh.h"
 #include "settings_fixture.h"
@@ -64,39 +65,71 @@ std::vector<Plotted> plottedPixels(const FramePlot& frame) {
     return plotted;
 }
 
-TEST_F(PixelHistoryTest, EveryPlottedPixelOfTheStartUpFrameUnderEveryShaderAndMaterial) {
+// For every pixel the frame plots in the window, its history has as many point writes,
+// and the last one is the frame's last point there, bit for bit. Returns the histories.
+std::vector<PixelHistory> expectHistoriesMatchTheFrame(const std::string& what) {
     FramePlot frame;
+    computeFrame(frame);
+    const std::vector<Plotted> plotted = plottedPixels(frame);
+    std::vector<WindowPixel> pixels;
+    std::vector<const Plotted*> expected;
+    for (const Plotted& at : plotted) {
+        if (at.count > 0) {
+            pixels.push_back({at.last.x, at.last.y});
+            expected.push_back(&at);
+        }
+    }
+    std::vector<PixelHistory> histories = pixelHistories(pixels);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const Plotted& at = *expected[i];
+        const std::string where =
+            what + " at " + std::to_string(at.last.x) + "," + std::to_string(at.last.y);
+        const std::vector<const PixelWrite*> points = pointWrites(histories[i]);
+        EXPECT_EQ(points.size(), static_cast<size_t>(at.count)) << where;
+        if (points.size() != static_cast<size_t>(at.count)) {
+            break;
+        }
+        const Colour& c = points.back()->point.shading.plotted;
+        if (!sameBits(c.r, at.last.r) || !sameBits(c.g, at.last.g) || !sameBits(c.b, at.last.b)) {
+            ADD_FAILURE() << where << ": " << c.r << " " << c.g << " " << c.b << " against "
+                          << at.last.r << " " << at.last.g << " " << at.last.b;
+            break;
+        }
+    }
+    return histories;
+}
+
+TEST_F(PixelHistoryTest, EveryPlottedPixelOfTheStartUpFrameUnderEveryShaderAndMaterial) {
     for (uint32_t m = 0; m < kMaterialCount; ++m) {
         for (int32_t s = 0; s < kShaderCount; ++s) {
             g_settings.materialIndex = m;
             g_settings.activeShader = s;
-            computeFrame(frame);
-            const std::vector<Plotted> plotted = plottedPixels(frame);
-            std::vector<WindowPixel> pixels;
-            std::vector<const Plotted*> expected;
-            for (size_t i = 0; i < plotted.size(); ++i) {
-                if (plotted[i].count > 0) {
-                    pixels.push_back({plotted[i].last.x, plotted[i].last.y});
-                    expected.push_back(&plotted[i]);
-                }
-            }
-            ASSERT_GT(pixels.size(), 80000u);
-            const std::vector<PixelHistory> histories = pixelHistories(pixels);
-            const std::string what = std::string(g_materials[m].name) + ", " + kShaderNames[s];
-            for (size_t i = 0; i < pixels.size(); ++i) {
-                const Plotted& at = *expected[i];
-                const std::string where =
-                    what + " at " + std::to_string(at.last.x) + "," + std::to_string(at.last.y);
-                const std::vector<const PixelWrite*> points = pointWrites(histories[i]);
-                ASSERT_EQ(points.size(), static_cast<size_t>(at.count)) << where;
-                const Colour& c = points.back()->point.shading.plotted;
-                ASSERT_TRUE(sameBits(c.r, at.last.r) && sameBits(c.g, at.last.g) &&
-                            sameBits(c.b, at.last.b))
-                    << where << ": " << c.r << " " << c.g << " " << c.b << " against " << at.last.r
-                    << " " << at.last.g << " " << at.last.b;
-            }
+            const std::vector<PixelHistory> histories = expectHistoriesMatchTheFrame(
+                std::string(g_materials[m].name) + ", " + kShaderNames[s]);
+            ASSERT_GT(histories.size(), 80000u);
+            ASSERT_FALSE(HasFailure());
         }
     }
+}
+
+TEST_F(PixelHistoryTest, TwoRowsOfOneTriangleOnOneWindowRow) {
+    // The view moved down by 400.5: row y + 400 = -0.5 and the next, at 0.5, both
+    // truncate to window row 0.
+    const Camera saved = g_camera;
+    for (int c = 0; c < 4; ++c) {
+        g_camera.viewProjection.m[1][c] -= 400.5f * g_camera.viewProjection.m[3][c];
+    }
+    const std::vector<PixelHistory> histories = expectHistoriesMatchTheFrame("moved down");
+    g_camera = saved;
+    int twice = 0;
+    for (const PixelHistory& h : histories) {
+        const std::vector<const PixelWrite*> points = pointWrites(h);
+        for (size_t i = 1; i < points.size(); ++i) {
+            const PixelWrite &a = *points[i - 1], &b = *points[i];
+            twice += a.triangle == b.triangle && a.point.scan.row + 1 == b.point.scan.row;
+        }
+    }
+    EXPECT_GT(twice, 100);
 }
 
 TEST_F(PixelHistoryTest, StartUpRowsAndSpansAsWorkedOutByHand) {

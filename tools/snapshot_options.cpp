@@ -314,6 +314,10 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
         ->check(kKeyNames)
         ->type_name("KEYS")
         ->trigger_on_parse();
+    // A pixel of the window or the picture, from the top left.
+    const CLI::Validator windowPixel =
+        numberList("two numbers x,y", {{kPlainDigits, CLI::Range(0, kWindowWidth - 1)},
+                                       {kPlainDigits, CLI::Range(0, kWindowHeight - 1)}});
     app.add_option_function<std::string>(
            "--click",
            [&options](const std::string& text) {
@@ -323,9 +327,7 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
            "a left-button press at the window pixel X,Y counted from the top left, 0 <= X < " +
                std::to_string(kWindowWidth) + ", 0 <= Y < " + std::to_string(kWindowHeight) +
                "; repeatable")
-        ->transform(
-            numberList("two numbers x,y", {{kPlainDigits, CLI::Range(0, kWindowWidth - 1)},
-                                           {kPlainDigits, CLI::Range(0, kWindowHeight - 1)}}))
+        ->transform(windowPixel)
         ->type_name("X,Y")
         ->trigger_on_parse();
     app.add_option("-o", options.output,
@@ -349,9 +351,7 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
            [&options](const std::string& text) { options.probes.push_back(numbers<int, 2>(text)); },
            "print the history of the picture pixel X,Y counted from the top left: every "
            "write the frame makes to it and how each was worked out; repeatable")
-        ->transform(
-            numberList("two numbers x,y", {{kPlainDigits, CLI::Range(0, kWindowWidth - 1)},
-                                           {kPlainDigits, CLI::Range(0, kWindowHeight - 1)}}))
+        ->transform(windowPixel)
         ->type_name("X,Y")
         ->trigger_on_parse();
     app.add_option_function<std::string>(
