@@ -126,8 +126,8 @@ hn::Vec<D> powerOfPositive(D d, hn::Vec<D> base, hn::Vec<D> e) {
     const hn::Rebind<float, decltype(dd)> dh;  // as many floats as a vector holds doubles
     for (size_t i = 0; i < hn::Lanes(d); i += hn::Lanes(dd)) {
         const hn::Vec<decltype(dd)> power =
-            hn::Exp(dd, hn::Mul(hn::Log(dd, hn::PromoteTo(dd, hn::LoadU(dh, b + i))),
-                                hn::PromoteTo(dd, hn::LoadU(dh, x + i))));
+            hn::Exp(dd, hn::Log(dd, hn::PromoteTo(dd, hn::LoadU(dh, b + i))) *
+                            hn::PromoteTo(dd, hn::LoadU(dh, x + i)));
         hn::StoreU(hn::DemoteTo(dh, power), dh, b + i);
     }
 #else
@@ -254,12 +254,13 @@ PhongLanes<D> shadePhong(const LightingLanes<D>& l, const Vec3<D>& P, const Vec3
 
 template <class D>
 struct NormalMapLanes {
+    Vec3<D> N;
     ColourLanes<D> colour;  // N
 };
 
 template <class D>
 NormalMapLanes<D> shadeNormalMap(const Vec3<D>& N) {
-    return {.colour = {N.x, N.y, N.z}};
+    return {.N = N, .colour = {N.x, N.y, N.z}};
 }
 
 template <class D>

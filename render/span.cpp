@@ -296,8 +296,7 @@ void keepQuantities(const PhongLanes<DF>& r, PointShading& out) {
 }
 
 void keepQuantities(const NormalMapLanes<DF>& r, PointShading& out) {
-    out.terms = {
-        {"N", "the pixel's normal", 3, {first(r.colour.r), first(r.colour.g), first(r.colour.b)}}};
+    out.terms = {term("N", "the pixel's normal", r.N)};
 }
 
 void keepQuantities(const LightDirectionLanes<DF>& r, PointShading& out) {
