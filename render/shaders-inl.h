@@ -149,7 +149,8 @@ hn::Vec<D> positivePower(D d, hn::Vec<D> s, hn::Vec<D> e) {
 }
 
 // Each shader gives its named quantities as well as the colour: the frame keeps the
-// colour, a pixel's history all of them.
+// colour, a pixel's history all of them. Inlined, so that the frame's spans compute and
+// store only what the colour needs.
 
 template <class D>
 struct PlainLanes {
@@ -158,7 +159,7 @@ struct PlainLanes {
 };
 
 template <class D>
-PlainLanes<D> shadePlain(const LightingLanes<D>& l) {
+HWY_INLINE PlainLanes<D> shadePlain(const LightingLanes<D>& l) {
     const ColourLanes<D> ambient = l.ambientIntensity * l.ambient;
     return {.ambient = ambient, .colour = ambient};
 }
@@ -171,7 +172,7 @@ struct DiffuseTerms {
 };
 
 template <class D>
-DiffuseTerms<D> diffuseTerms(const LightingLanes<D>& l, hn::Vec<D> d) {
+HWY_INLINE DiffuseTerms<D> diffuseTerms(const LightingLanes<D>& l, hn::Vec<D> d) {
     return {.diffuse = l.lightIntensity * (d * l.diffuse),
             .ambient = l.ambientIntensity * l.ambient};
 }
@@ -208,7 +209,8 @@ struct GouraudLanes {
 };
 
 template <class D>
-GouraudLanes<D> shadeGouraud(const LightingLanes<D>& l, const Vec3<D>& P, const Vec3<D>& N) {
+HWY_INLINE GouraudLanes<D> shadeGouraud(const LightingLanes<D>& l, const Vec3<D>& P,
+                                        const Vec3<D>& N) {
     const Vec3<D> L = normalize(l.light - P);
     const hn::Vec<D> d = dot3(N, L);
     const DiffuseTerms<D> terms = diffuseTerms(l, d);
@@ -231,7 +233,7 @@ struct PhongLanes {
 // Diffuse and ambient as Gouraud, plus a specular term that does not depend on the
 // diffuse factor, so faces turned from the light can still show a highlight.
 template <class D>
-PhongLanes<D> shadePhong(const LightingLanes<D>& l, const Vec3<D>& P, const Vec3<D>& N) {
+HWY_INLINE PhongLanes<D> shadePhong(const LightingLanes<D>& l, const Vec3<D>& P, const Vec3<D>& N) {
     const D df;
     const GouraudLanes<D> diffuse = shadeGouraud(l, P, N);
     const Vec3<D> V = normalize(l.eye - P);
@@ -259,7 +261,7 @@ struct NormalMapLanes {
 };
 
 template <class D>
-NormalMapLanes<D> shadeNormalMap(const Vec3<D>& N) {
+HWY_INLINE NormalMapLanes<D> shadeNormalMap(const Vec3<D>& N) {
     return {.N = N, .colour = {N.x, N.y, N.z}};
 }
 
@@ -270,7 +272,7 @@ struct LightDirectionLanes {
 };
 
 template <class D>
-LightDirectionLanes<D> shadeLightDirection(const LightingLanes<D>& l, const Vec3<D>& P) {
+HWY_INLINE LightDirectionLanes<D> shadeLightDirection(const LightingLanes<D>& l, const Vec3<D>& P) {
     const Vec3<D> L = normalize(l.light - P);
     return {.L = L, .colour = {L.x, L.y, L.z}};
 }
