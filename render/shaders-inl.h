@@ -116,7 +116,7 @@ Vec3<D> normalize(const Vec3<D>& v) {
 // std::pow's is. Single precision would leave it up to 1e-5 relative off at the larger
 // exponents: the rounding of log(base) * e alone is half an ulp of a product near -60.
 template <class D>
-hn::Vec<D> powerOfPositive(D d, hn::Vec<D> base, hn::Vec<D> e) {
+HWY_INLINE hn::Vec<D> powerOfPositive(D d, hn::Vec<D> base, hn::Vec<D> e) {
     HWY_ALIGN float b[hn::MaxLanes(D())];
     HWY_ALIGN float x[hn::MaxLanes(D())];
     hn::Store(base, d, b);
@@ -142,7 +142,7 @@ hn::Vec<D> powerOfPositive(D d, hn::Vec<D> base, hn::Vec<D> e) {
 // s raised to the power e where s > 0; 0 where it is not, NaN included. Those lanes
 // take the power of 1 instead, so that no logarithm sees them.
 template <class D>
-hn::Vec<D> positivePower(D d, hn::Vec<D> s, hn::Vec<D> e) {
+HWY_INLINE hn::Vec<D> positivePower(D d, hn::Vec<D> s, hn::Vec<D> e) {
     const auto positive = hn::Gt(s, hn::Zero(d));
     const hn::Vec<D> base = hn::IfThenElse(positive, s, hn::Set(d, 1.0f));
     return hn::IfThenElseZero(positive, powerOfPositive(d, base, e));

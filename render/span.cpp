@@ -194,10 +194,12 @@ constexpr bool kReadsPosition = kShader != kNormalMapShader;
 template <ShaderKind kShader>
 constexpr bool kReadsNormal = kShader != kLightDirectionShader;
 
-// The shader's quantities at the pixels at i, from their interpolated values.
+// The shader's quantities at the pixels at i, from their interpolated values. Inlined
+// with the shaders and the power, so that the frame's spans work out and keep only the
+// colour: the whole record handed back from a call cost AVX2 a sixth of a Gouraud frame.
 template <ShaderKind kShader>
-auto shadeAt(const LightingLanes<DF>& l, const Channels& positions, const Channels& normals,
-             size_t i) {
+HWY_INLINE auto shadeAt(const LightingLanes<DF>& l, const Channels& positions,
+                        const Channels& normals, size_t i) {
     if constexpr (kShader == kGouraudShader) {
         return shadeGouraud(l, load(positions, i), normalize(load(normals, i)));
     } else if constexpr (kShader == kPhongShader) {
