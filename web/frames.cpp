@@ -2,6 +2,7 @@
 
 #include "web/page.h"
 #include "web/picture_description.h"
+#include "web/pixel_probe.h"
 #include "web/save_picture.h"
 
 namespace {
@@ -12,6 +13,7 @@ void onFrameDrawn() {
     ++s_framesDrawn;
     describePicture();
     savePictureIfAsked();
+    showProbe();
 }
 
 }  // namespace

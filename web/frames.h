@@ -2,8 +2,8 @@
 // the frame's pixels.
 #pragma once
 
-// From now on, after each frame: the picture's words for a screen reader, and a save that
-// was asked for.
+// From now on, after each frame: the picture's words for a screen reader, a save that was
+// asked for, and the probed pixel's history.
 void watchFrames();
 
 // How many frames the page has drawn so far.

@@ -1,6 +1,6 @@
 // The page's entry: the desktop start-up, with the page's title, the keys at the picture,
 // the browser's touch handling, its pixel grid, the watch on the drawing context, the work
-// after each frame and the buttons set up before the main loop starts.
+// after each frame, the buttons and the probe set up before the main loop starts.
 #include <emscripten.h>
 
 #include "app/window.h"
@@ -9,6 +9,7 @@
 #include "web/frames.h"
 #include "web/key_buttons.h"
 #include "web/page.h"
+#include "web/pixel_probe.h"
 #include "web/save_picture.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     watchFrames();
     addKeyButtons();
     watchSaveButton();
+    watchProbe();
     runMainLoop();
     return 0;
 }

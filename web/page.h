@@ -35,6 +35,19 @@ void prismadel_watchSaveButton();
 // Downloads the canvas as it is now, a PNG under the file name given.
 void prismadel_savePicture(const char* fileName);
 
+// From now on the pointer over the canvas calls prismadel_probePixel with the canvas pixel
+// under it, as Emscripten maps a click, and its leaving calls prismadel_endProbe
+// (web/pixel_probe.h). While the probe-mode button is pressed, a tap calls
+// prismadel_probePixel instead of reaching the mouse callback; a press of the button toggles
+// it, and its release calls prismadel_endProbe.
+void prismadel_watchProbe();
+
+// Shows text as the history of the probed pixel, at window coordinates (x, y).
+void prismadel_showProbe(int x, int y, const char* text);
+
+// Keeps the history shown, saying that it no longer follows the frames.
+void prismadel_showProbeEnded();
+
 // Shows or hides the notice that the browser has taken the drawing context away.
 void prismadel_showContextLost(bool shown);
 

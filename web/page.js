@@ -127,6 +127,68 @@ mergeInto(LibraryManager.library, {
     }, 'image/png');
   },
 
+  // The pointer probes while it is over the canvas. A finger, which has no such hover, probes
+  // with a tap while the probe-mode button is pressed, until it is released, and then places
+  // no light. The button's aria-pressed is the mode.
+  prismadel_watchProbe__deps: ['$Browser', '$keepKeysAtThePicture'],
+  prismadel_watchProbe: function() {
+    var canvas = Module['canvas'];
+    var toggle = document.getElementById('probe-mode');
+    var tapsProbe = function() {
+      return toggle.getAttribute('aria-pressed') === 'true';
+    };
+    var probe = function(event) {
+      Browser.calculateMouseEvent(event);  // the canvas pixel, found as a click's is
+      Module['_prismadel_probePixel'](Browser.mouseX, Browser.mouseY);
+    };
+    canvas.addEventListener('pointermove', function(event) {
+      if (event.pointerType !== 'touch') {
+        probe(event);
+      }
+    });
+    canvas.addEventListener('pointerleave', function(event) {
+      if (event.pointerType !== 'touch') {
+        Module['_prismadel_endProbe']();
+      }
+    });
+    // At the tap's end, so that a swipe that scrolls the page (which cancels the pointer)
+    // probes nothing.
+    canvas.addEventListener('pointerup', function(event) {
+      if (event.pointerType === 'touch' && tapsProbe()) {
+        probe(event);
+      }
+    });
+    // A cancelled end of a touch keeps the browser from sending the mouse events of a tap.
+    canvas.addEventListener('touchend', function(event) {
+      if (tapsProbe()) {
+        event.preventDefault();
+      }
+    });
+    keepKeysAtThePicture(toggle);
+    toggle.addEventListener('click', function() {
+      var on = !tapsProbe();
+      toggle.setAttribute('aria-pressed', String(on));
+      if (!on) {
+        Module['_prismadel_endProbe']();
+      }
+    });
+  },
+
+  prismadel_showProbe: function(x, y, text) {
+    var panel = document.getElementById('probe');
+    panel.dataset.x = x;
+    panel.dataset.y = y;
+    var history = document.getElementById('probe-history');
+    history.textContent = UTF8ToString(text);
+    history.hidden = false;
+    document.getElementById('probe-ended').hidden = true;
+  },
+
+  prismadel_showProbeEnded: function() {
+    document.getElementById('probe-ended').hidden =
+        document.getElementById('probe-history').hidden;
+  },
+
   prismadel_showContextLost: function(shown) {
     document.getElementById('context-lost').hidden = !shown;
   },
