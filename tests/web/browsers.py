@@ -1,7 +1,7 @@
 """The three browser engines the page test drives, behind one small interface: load a page,
-run a script in it, press keys (alone or with a modifier held), press a mouse button or a
-finger at a point of the viewport, size the viewport, read what the engine's own console shows,
-and, in Chromium, its accessibility tree.
+run a script in it, press keys (alone or with a modifier held), move the mouse to a point of
+the viewport, press a mouse button or a finger there, size the viewport, read what the
+engine's own console shows, and, in Chromium, its accessibility tree.
 
 Chromium and WebKitGTK are driven through Selenium's WebDriver clients (chromedriver, and
 WebKitWebDriver with its MiniBrowser), Firefox ESR through WebDriver BiDi over a WebSocket, as
@@ -126,6 +126,8 @@ class SeleniumEngine:
 
     # Whether Space and Enter sent to a focused button press it.
     presses_focused_buttons = True
+    # Whether a finger's press comes as touch events (pointerType "touch").
+    sends_touches = True
 
     def __init__(self, driver):
         self.driver = driver
@@ -155,12 +157,21 @@ class SeleniumEngine:
         ActionChains(self.driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
 
     def press(self, pointer, x, y):
+        self.point(pointer, x, y, press=True)
+
+    def move(self, x, y):
+        """The mouse to a point of the viewport, no button pressed."""
+        self.point(MOUSE, x, y, press=False)
+
+    def point(self, pointer, x, y, press):
         from selenium.webdriver.common.actions import interaction
         from selenium.webdriver.common.actions.action_builder import ActionBuilder
         from selenium.webdriver.common.actions.pointer_input import PointerInput
         kind = interaction.POINTER_TOUCH if pointer == TOUCH else interaction.POINTER_MOUSE
         actions = ActionBuilder(self.driver, mouse=PointerInput(kind, pointer), duration=0)
-        actions.pointer_action.move_to_location(x, y).pointer_down().pointer_up()
+        moved = actions.pointer_action.move_to_location(x, y)
+        if press:
+            moved.pointer_down().pointer_up()
         actions.perform()
 
     def set_width(self, width, height):
@@ -214,6 +225,8 @@ class Chromium(SeleniumEngine):
 
 class WebKit(SeleniumEngine):
     name = "WebKitGTK"
+    # WebKitWebDriver presses a touch pointer as the mouse: the page sees mouse events only.
+    sends_touches = False
 
     def __init__(self, profile):
         self.prepare([(WEBKIT_DRIVER, "webkit2gtk-driver"), (MINIBROWSER, "webkit2gtk-driver")])
@@ -256,6 +269,7 @@ class Firefox:
     # Its keys reach a focused button, but do not press it: under Xvfb, with no window
     # manager, its window never becomes the active one (document.hasFocus() stays false).
     presses_focused_buttons = False
+    sends_touches = True
 
     def __init__(self, profile):
         require(FIREFOX, "firefox-esr")
@@ -359,11 +373,18 @@ class Firefox:
                   actions=[{"type": "key", "id": "keyboard", "actions": actions}])
 
     def press(self, pointer, x, y):
+        self.point(pointer, [{"type": "pointerMove", "x": x, "y": y},
+                             {"type": "pointerDown", "button": 0},
+                             {"type": "pointerUp", "button": 0}])
+
+    def move(self, x, y):
+        """The mouse to a point of the viewport, no button pressed."""
+        self.point(MOUSE, [{"type": "pointerMove", "x": x, "y": y}])
+
+    def point(self, pointer, actions):
         self.call("input.performActions", context=self.context, actions=[{
             "type": "pointer", "id": pointer, "parameters": {"pointerType": pointer},
-            "actions": [{"type": "pointerMove", "x": x, "y": y},
-                        {"type": "pointerDown", "button": 0},
-                        {"type": "pointerUp", "button": 0}]}])
+            "actions": actions}])
 
     def set_width(self, width, height):
         self.call("browsingContext.setViewport", context=self.context,

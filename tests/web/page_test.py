@@ -1,12 +1,13 @@
 """The page in a real browser engine, Chromium, Firefox ESR or WebKitGTK: serves the built page
 on 127.0.0.1, drives it with keys, clicks, taps and its buttons, and compares every frame's
-canvas with the snapshot tool's pictures and its overlay with prismadel-hud-replay's lines for
-the same events. Along the way it checks what a keyboard alone can reach, what a screen reader
-is told (in Chromium from its accessibility tree), the saved picture and the console. Then it
-takes the drawing context away and gives it back, stops the page with Escape, takes the context
-away once more, and loads the page again in a phone-wide window, where the canvas must fit, a
-tap land on the pixel under it, the settings read at 11 pixels or more, and the Escape button
-stop it. The server is checked to hand out the page's own files only.
+canvas with the snapshot tool's pictures, its overlay with prismadel-hud-replay's lines for
+the same events, and its probe panel with the snapshot tool's --probe for the pixel under the
+pointer. Along the way it checks what a keyboard alone can reach, what a screen reader is told
+(in Chromium from its accessibility tree), the saved picture and the console. Then it takes
+the drawing context away and gives it back, stops the page with Escape, takes the context away
+once more, and loads the page again in a phone-wide window, where the canvas must fit, a tap
+land on the pixel under it (or probe it, in probe mode), the settings read at 11 pixels or
+more, and the Escape button stop it. The server is checked to hand out the page's own files only.
 
 The page's own frame requests are held back: the test serves a copy of the page whose head
 first replaces requestAnimationFrame, so the test runs one frame at a time and reads the canvas
@@ -19,6 +20,7 @@ import base64
 import collections
 import html.parser
 import io
+import itertools
 import json
 import math
 import os
@@ -49,6 +51,12 @@ WIDE, NARROW, NARROWEST = 1280, 390, 320  # viewport widths, CSS pixels
 SMALLEST_TEXT = 11  # CSS pixels
 # In the narrow window: the canvas pixel a finger taps, on the right half of the pyramid.
 TAP_PIXEL = (677, 317)
+# Canvas pixels the pointer probes (picture coordinates, from the top left): beside the apex,
+# where three triangles and, with F2, two outlines write; in the narrow window, where a
+# finger probes; after Escape, once no frame comes.
+PROBED = (511, 399)
+TAP_PROBED = (450, 420)
+STOPPED_PROBED = (600, 400)
 # What Emscripten's GL emulation says at every load, on the console as warnings. It cannot be
 # turned off without changing Emscripten (the README says so); anything else fails the test.
 EMSCRIPTEN_LINES = [
@@ -62,8 +70,11 @@ NOT_SERVED = ["CMakeCache.txt", "libprismadel_core.a", "build.ninja", SERVED_LIS
               "guide/", "guide/../CMakeCache.txt", "%2e%2e/CMakeLists.txt"]
 
 # A frame: the picture the canvas must show (None for the overlay alone), the sentence the
-# live region must say after it (None: nothing), and the file name of a picture it must save.
-Frame = collections.namedtuple("Frame", "picture said saved", defaults=(None, None))
+# live region must say after it (None: nothing), the file name of a picture it must save, and
+# the canvas pixel whose history the probe panel must show for that picture (ENDED: the
+# panel keeps its last history and says that it no longer follows).
+Frame = collections.namedtuple("Frame", "picture said saved probe", defaults=(None, None, None))
+ENDED = "ended"
 
 # Pictures of the mesh layer, as snapshot tool arguments.
 STATES = {"start": []}
@@ -80,17 +91,21 @@ LIGHT = "Light Position: ({}, {}, {{}}).".format(*light_xy(CLICK))
 
 # The run: inputs and frames. Every frame's overlay is compared, and what the live region
 # said after it. Inputs: a key to whatever has the focus (the picture, from the load on), a
-# click on the canvas, a button pressed with the mouse, Tab or Shift+Tab with the focus then
-# expected on a control (its data-key, or its id), and a key to a focused button.
+# click on the canvas, the mouse moved over a canvas pixel, a button pressed with the mouse,
+# Tab or Shift+Tab with the focus then expected on a control (its data-key, or its id), and a
+# key to a focused button.
 SCRIPT = [("frame", Frame("first")), ("frame", Frame("start"))]
 for _shader, _said in zip(SHADER_ORDER, SHADER_SAID):
     # The first frame after SPACE draws the new shader and still names the old one.
     SCRIPT += [("key", "SPACE"), ("frame", Frame(f"shader{_shader}", _said)), ("frame", Frame(None))]
+# The pointer probes from "point" on, following the keys; the click moves the light and the
+# probe along with the pointer; the first button pressed takes the pointer off the canvas.
 SCRIPT += [
     ("key", "TAB"), ("frame", Frame("material2", "Material name: Bronze.")),
-    ("key", "F2"), ("frame", Frame("outlines", "Wireframe: on.")),
-    ("key", "F2"), ("frame", Frame("material2", "Wireframe: off.")),
-    ("click", CLICK), ("frame", Frame("light", LIGHT.format(1500))),
+    ("point", PROBED), ("frame", Frame("material2", probe=PROBED)),
+    ("key", "F2"), ("frame", Frame("outlines", "Wireframe: on.", probe=PROBED)),
+    ("key", "F2"), ("frame", Frame("material2", "Wireframe: off.", probe=PROBED)),
+    ("click", CLICK), ("frame", Frame("light", LIGHT.format(1500), probe=CLICK)),
     ("key", "a"), ("frame", Frame(None, "Ambient Intensity: 0.3.")),
 ]
 # The buttons, pressed with the mouse one after the other, must show what the same keys
@@ -107,7 +122,8 @@ for _number, (_name, _said) in enumerate(zip(["O", "L", "Z", "A", "W", "S", "F2"
     _pressed.append(_name)
     _state = f"button {_number + 1}, {_name}"
     STATES[_state] = STATES["light"] + ["--keys", " ".join(_pressed)]
-    SCRIPT += [("button", _name), ("frame", Frame(_state, _said))]
+    SCRIPT += [("button", _name),
+               ("frame", Frame(_state, _said, probe=ENDED if _number == 0 else None))]
 
 
 def _after(name, *keys):
@@ -124,19 +140,20 @@ SCRIPT += [("frame", Frame(None)), ("key", "SPACE"),
            ("frame", Frame(None)),
            ("button", "save-picture"), ("frame", Frame("key after buttons", saved=SAVED))]
 # The keyboard alone: Shift+Tab leaves the picture for the buttons before it, where Tab and
-# Shift+Tab move between them and Space and Enter press them; Tab from the last one comes
-# back to the picture, where TAB steps the material again.
+# Shift+Tab move between them and Space and Enter press them; Tab from the last one (the
+# probe mode's) comes back to the picture, where TAB steps the material again.
 # A press of a focused button, and its frame, is left out where the engine cannot press one
 # with a key: F2 twice leaves the same picture either way.
 KEYBOARD = [
-    ("move", ("SHIFT+TAB", "save-picture")), ("frame", Frame(None)),
+    ("move", ("SHIFT+TAB", "probe-mode")), ("move", ("SHIFT+TAB", "save-picture")),
+    ("frame", Frame(None)),
     ("move", ("SHIFT+TAB", "Escape")), ("move", ("SHIFT+TAB", "F2")),
     ("press", ("SPACE", "F2")), ("frame", Frame(_after("focused F2", "F2"), "Wireframe: on.")),
     ("press", ("ENTER", "F2")),
     ("frame", Frame(_after("F2 again", "F2"), "Wireframe: off.")),
     ("move", ("TAB", "Escape")), ("move", ("TAB", "save-picture")), ("frame", Frame(None)),
     ("press", ("ENTER", "save-picture")), ("frame", Frame("F2 again", saved=SAVED)),
-    ("move", ("TAB", "prismadel")),
+    ("move", ("TAB", "probe-mode")), ("move", ("TAB", "prismadel")),
     ("key", "TAB"), ("frame", Frame(_after("last", "TAB"), "Material name: Copper.")),
     ("frame", Frame(None)),
 ]
@@ -185,9 +202,19 @@ FRAME_GATE = """
 })();
 """
 
+# The probe panel: the window pixel it names, its history's text, and whether that and the
+# note that it no longer follows are shown.
+PROBE_PANEL = """(() => {
+  const panel = document.getElementById('probe');
+  const history = document.getElementById('probe-history');
+  return {pixel: [panel.dataset.x, panel.dataset.y].map(Number), text: history.textContent,
+          shown: !history.hidden, ended: !document.getElementById('probe-ended').hidden};
+})"""
+
 # Runs the frames asked for so far, waits for their drawing to finish and reads the canvas
 # (top row first, RGB), the overlay, its plain-text copy, what the live region was given, the
-# canvas's accessible name and the focused element. arguments[0]: whether to read the canvas.
+# canvas's accessible name, the focused element and the probe panel. arguments[0]: whether
+# to read the canvas.
 STEP = """
 const gate = window.frameGate;
 const due = gate.queue.splice(0, gate.queue.length);
@@ -226,11 +253,12 @@ const said = gate.said.takeRecords().filter((r) => r.type === 'childList' && r.a
 const focused = document.activeElement;
 return {frames: due.length, ms, width: w, height: h, rgb, hud, plain, said,
         name: canvas.getAttribute('aria-label'),
-        focus: focused.dataset.key || focused.id || focused.tagName};
+        focus: focused.dataset.key || focused.id || focused.tagName,
+        probe: """ + PROBE_PANEL + """()};
 """
 
-# Where the canvas, the overlay's drawing space and the buttons lie in the viewport, whether
-# the page is wider than it, and the overlay's and the settings text's display.
+# Where the canvas, the overlay's drawing space, the settings text, the probe panel and the
+# buttons lie in the viewport, whether the page is wider than it, and the overlay's display.
 LAYOUT = """
 const box = (e) => { const r = e.getBoundingClientRect();
                      return [r.left, r.top, r.width, r.height]; };
@@ -241,16 +269,18 @@ return {viewport: root.clientWidth, overflow: root.scrollWidth - root.clientWidt
         canvas: box(document.getElementById('prismadel')),
         hud: getComputedStyle(hud).display === 'none' ? null : [m.e, m.f, m.a, m.d],
         settings: box(document.getElementById('settings')),
+        probe: box(document.getElementById('probe')),
         buttons: [...document.querySelectorAll('#controls button')].map(
             (b) => [b.dataset.key || b.id, b.textContent, b.disabled, ...box(b)])};
 """
 
-# The text the page shows a reader where the settings and the key help are: each element's
-# words, font size in CSS pixels, and whether it is shown at all.
+# The text the page shows a reader where the settings, the key help and the probe are: each
+# element's words, font size in CSS pixels, and whether it is shown at all.
 TEXT_SIZES = """
 const shown = (e) => { const r = e.getBoundingClientRect();
                        return r.width > 1 && r.height > 1 && e.checkVisibility(); };
-return [...document.querySelectorAll('#settings-lines li, #controls button, #controls kbd')].map(
+return [...document.querySelectorAll('#settings-lines li, #controls button, #controls kbd, ' +
+                                     '#probe > :not([hidden])')].map(
     (e) => [e.textContent, parseFloat(getComputedStyle(e).fontSize), shown(e)]);
 """
 
@@ -264,8 +294,10 @@ for (const path of JSON.parse(arguments[0])) {
 }
 """
 
-# The buttons' data-key names and the save button's id, in the page's order.
-BUTTON_KEYS = ["A", "Z", "O", "L", "W", "S", "SPACE", "TAB", "F2", "Escape", "save-picture"]
+# The buttons' data-key names and the ids of the save and probe-mode buttons, in the page's
+# order.
+KEY_BUTTONS = ["A", "Z", "O", "L", "W", "S", "SPACE", "TAB", "F2"]  # those with a help line
+BUTTON_KEYS = KEY_BUTTONS + ["Escape", "save-picture", "probe-mode"]
 
 
 def free_port():
@@ -382,7 +414,7 @@ def replay_event(kind, arg):
     input that reaches no handler."""
     if kind in ("key", "button") and arg != "save-picture":
         return "key:" + arg
-    if kind == "press" and arg[1] in BUTTON_KEYS[:-2]:
+    if kind == "press" and arg[1] in KEY_BUTTONS:
         return "key:" + arg[1]
     if kind == "click":
         return f"click:{arg[0]},{arg[1]}"
@@ -472,6 +504,33 @@ def check_saved(engine, name, result, what):
            + images.describe(result["picture"], bad))
 
 
+def probe_text(snapshot, argv, pixel):
+    """What the snapshot tool prints as the history of the picture pixel under argv."""
+    return subprocess.run([snapshot, *argv, "--probe", f"{pixel[0]},{pixel[1]}"], check=True,
+                          capture_output=True, text=True).stdout
+
+
+def check_probe(panel, want, pixel, picture, what):
+    """The probe panel shows the history the snapshot tool gave for the picture pixel, names
+    its window pixel and follows; with the canvas where it is exact (no outline), the stored
+    colour in the history is the canvas's there."""
+    window = [pixel[0], WINDOW_HEIGHT - 1 - pixel[1]]
+    expect(panel["shown"] and not panel["ended"] and panel["pixel"] == window,
+           f"{what}: the probe panel names window pixel {panel['pixel']} (shown "
+           f"{panel['shown']}, ended {panel['ended']}), not {window} for picture pixel {pixel}")
+    if panel["text"] != want:
+        lines = itertools.zip_longest(panel["text"].splitlines(True), want.splitlines(True))
+        line, wanted = next((a, b) for a, b in lines if a != b)
+        raise TestFailed(f"{what}: the probe panel reads {line!r}, where the snapshot tool "
+                         f"says {wanted!r}")
+    said = next(line for line in want.splitlines() if line.startswith("Stored"))
+    if picture is not None:
+        stored = "Stored ({}, {}, {})".format(*picture.pixel(*pixel))
+        expect(said.startswith(stored), f"{what}: the history says {said!r}, the canvas there "
+               f"is {stored}")
+    return said
+
+
 def canvas_point(layout, pixel):
     """A point of the viewport, whole CSS pixels, over the given canvas pixel of a canvas
     shown pixel for pixel."""
@@ -514,7 +573,7 @@ def button_point(engine, key):
 def check_layout(engine, width, what):
     """The canvas fits the viewport, keeping its aspect, pixel for pixel when it can, with
     the overlay on it; scaled, the overlay gives way to the settings as text under it. The
-    buttons, all there, fit too."""
+    probe panel lies beside or below it, and the buttons, all there, fit too."""
     layout = engine.run(LAYOUT)
     viewport = layout["viewport"]
     left, top, canvas_width, canvas_height = layout["canvas"]
@@ -537,6 +596,11 @@ def check_layout(engine, width, what):
                all(abs(a - b) < 1e-3 for a, b in zip(layout["hud"], [left, top, 1, 1])),
                f"{what}: the overlay's drawing space maps (x, y) to (e + a x, f + d y) with "
                f"e, f, a, d = {layout['hud']}, not {left}, {top}, 1, 1")
+    p_left, p_top, p_width, p_height = layout["probe"]
+    beside = p_left >= left + canvas_width or p_top >= top + canvas_height
+    expect(beside and p_left >= 0 and p_left + p_width <= viewport,
+           f"{what}: the probe panel at {layout['probe']}, not beside or below the canvas at "
+           f"{layout['canvas']} within the viewport")
     buttons = layout["buttons"]
     expect([b[0] for b in buttons] == BUTTON_KEYS,
            f"{what}: buttons {[b[0] for b in buttons]}, not {BUTTON_KEYS}")
@@ -546,8 +610,8 @@ def check_layout(engine, width, what):
 
 
 def check_text_sizes(engine, what):
-    """Every line of the settings and the key help, and every button, reads at 11 CSS pixels
-    or more; returns the smallest size."""
+    """Every line of the settings and the key help, every button, and the probe panel's text
+    shown read at 11 CSS pixels or more; returns the smallest size."""
     texts = engine.run(TEXT_SIZES)
     expect(len(texts) > 20, f"{what}: {len(texts)} texts of settings and buttons")
     small = [(text, size) for text, size, shown in texts if size < SMALLEST_TEXT or not shown]
@@ -557,11 +621,12 @@ def check_text_sizes(engine, what):
 
 def check_labels(layout, help_lines, what):
     """Each key button reads its key and what the key does, as the overlay's key help says it;
-    Escape, which has no help line, says that it stops the page."""
+    Escape, which has no help line, says that it stops the page. (The last two buttons are
+    the save button and the probe mode's.)"""
     does = {"Escape": "Stop"}
     for text, _, _ in help_lines:
         does[text.split()[0]] = text.split("= ", 1)[1].rstrip(": ")
-    for key, label, *_ in layout["buttons"][:-1]:
+    for key, label, *_ in layout["buttons"][:-2]:
         want = f"{key} {does.get(key)}"
         expect(" ".join(label.split()) == want, f"{what}: button {key} reads {label!r}, not "
                f"{want!r}")
@@ -613,14 +678,16 @@ def check_accessibility(engine, name, said, lines, what):
            f"{what}: polite live regions say {[text(n) for n in live_roots]}, not [{said!r}]")
     roles = [value(n, "role") for n in nodes]
     headings = [value(n, "name") for n in nodes if value(n, "role") == "heading"]
-    expect("main" in roles and headings and headings[0] == "Prismadel",
+    expect("main" in roles and headings[:1] == ["Prismadel"] and "Pixel probe" in headings,
            f"{what}: landmarks and headings {roles.count('main')} main, {headings}")
     words = [value(n, "name") or "" for n in nodes if value(n, "role") in ("StaticText", "text")]
     for line in lines:
         plain = " ".join(line.split())
         count = sum(w.strip() == plain for w in words)
         expect(count == 1, f"{what}: the line {plain!r} is in the tree {count} times")
-    padded = [w for w in words if "  " in w.strip()]
+    # The probe's history keeps its indents.
+    history = engine.run("return document.getElementById('probe-history').textContent")
+    padded = [w for w in words if "  " in w.strip() and w.strip() not in history]
     expect(not padded, f"{what}: text with the overlay's padding in the tree: {padded[:2]}")
     return f"the image named {name!r}, the live region saying {said!r}"
 
@@ -748,6 +815,13 @@ def run_frame(engine, frame, number, hud, expected, note):
         check_frame(frame.picture, result, expected, what)
     if frame.saved:
         check_saved(engine, frame.saved, result, what)
+    if frame.probe == ENDED:
+        expect(result["probe"]["shown"] and result["probe"]["ended"],
+               f"{what}: the pointer off the canvas, the probe panel {result['probe']}")
+    elif frame.probe:
+        exact = None if frame.picture in OUTLINED else result["picture"]
+        check_probe(result["probe"], expected[frame.picture, frame.probe], frame.probe, exact,
+                    what)
     return result
 
 
@@ -757,10 +831,13 @@ def run_script(engine, expected, hud_frames, note):
     results = []
     for index, (kind, arg) in enumerate(script_for(engine)):
         if index == len(SCRIPT):
-            note("SPACE x 6, TAB, F2, F2, click, A; then the buttons O L Z A W S F2 F2 TAB "
-                 "SPACE, the key SPACE and the save button: each frame's mesh as the snapshot, "
-                 "each overlay and its text as replayed, the shader name a frame late, one "
-                 "sentence said per change, the saved PNG as the canvas")
+            note(f"SPACE x 6, TAB, the pointer to {PROBED}, F2, F2, click, A; then the buttons "
+                 "O L Z A W S F2 F2 TAB SPACE, the key SPACE and the save button: each frame's "
+                 "mesh as the snapshot, each overlay and its text as replayed, the shader name "
+                 "a frame late, one sentence said per change, the saved PNG as the canvas; the "
+                 "probe panel as the snapshot tool's --probe for the pixel under the pointer, "
+                 "following F2 and the click, its stored colour the canvas's, kept once the "
+                 "pointer left")
         if kind == "frame":
             results.append(run_frame(engine, arg, len(results) + 1, hud_frames[len(results)],
                                      expected, note))
@@ -773,6 +850,8 @@ def run_script(engine, expected, hud_frames, note):
             send(engine, arg)
         elif kind == "click":
             engine.press(browsers.MOUSE, *canvas_point(layout, arg))
+        elif kind == "point":
+            engine.move(*canvas_point(layout, arg))
         elif kind == "button":
             engine.press(browsers.MOUSE, *button_point(engine, arg))
         elif kind == "press":
@@ -784,10 +863,10 @@ def run_script(engine, expected, hud_frames, note):
             expect(focus == arg[1], f"{arg[0]}: the focus went to {focus}, not {arg[1]}")
     pressed = ("SPACE and Enter pressed F2; " if engine.presses_focused_buttons else
                f"(a key does not press a focused button in {engine.name}, see browsers.py); ")
-    note(f"the keyboard alone: Shift+Tab left the picture for the save button, then Escape's "
-         f"and F2's; {pressed}Tab moved on to Escape's, the save button "
-         f"{'(Enter saved the picture) ' if engine.presses_focused_buttons else ''}and back to "
-         f"the picture, where TAB stepped the material")
+    note(f"the keyboard alone: Shift+Tab left the picture for the probe-mode button, then the "
+         f"save button, Escape's and F2's; {pressed}Tab moved on to Escape's, the save button"
+         f"{' (Enter saved the picture)' if engine.presses_focused_buttons else ''}, the "
+         f"probe-mode button and back to the picture, where TAB stepped the material")
     return results
 
 
@@ -828,9 +907,14 @@ def run_wide(engine, url, expected, hud_frames, served, note):
     note(f"after SPACE the picture's name: {after_space['name']!r}, the live region: "
          f"{after_space['said']}; accessibility tree at the end: {tree or 'cannot be read'}")
 
-    times = sorted(step(engine, False)["ms"] for _ in range(TIMED_FRAMES))
-    note(f"frame time: median {times[TIMED_FRAMES // 2]:.1f} ms over {TIMED_FRAMES} frames "
-         f"(callbacks and drawing finished; fastest {times[0]:.1f}, slowest {times[-1]:.1f})")
+    # With the pointer off the canvas, as the script left it, and then probing.
+    for probing in (False, True):
+        if probing:
+            engine.move(*canvas_point(engine.run(LAYOUT), PROBED))
+        times = sorted(step(engine, False)["ms"] for _ in range(TIMED_FRAMES))
+        note(f"frame time{' with the pointer probing' if probing else ''}: median "
+             f"{times[TIMED_FRAMES // 2]:.1f} ms over {TIMED_FRAMES} frames (callbacks and "
+             f"drawing finished; fastest {times[0]:.1f}, slowest {times[-1]:.1f})")
     note(f"fetched from the page: {check_fetches(engine, served)}")
 
     lose_and_restore(engine, expected, hud_frames[-1], note)
@@ -840,8 +924,20 @@ def run_wide(engine, url, expected, hud_frames, served, note):
     notice = engine.run("return document.getElementById('context-lost').hidden")
     expect(notice, "the notice of a lost context shows after Escape")
     note(f"Escape: frames stopped, buttons off; the page says {text!r}")
+    probe_stopped(engine, expected, note)
     lose_and_restore_stopped(engine, expected, hud_frames[-1], note)
     note(f"console: {check_console(engine, 'at the end')}")
+
+
+def probe_stopped(engine, expected, note):
+    """After Escape no frame comes: the pointer's pixel is probed at once."""
+    engine.move(*canvas_point(engine.run(LAYOUT), STOPPED_PROBED))
+    window = [STOPPED_PROBED[0], WINDOW_HEIGHT - 1 - STOPPED_PROBED[1]]
+    wait_until(engine, f"return {PROBE_PANEL}().pixel.join() === '{window[0]},{window[1]}'",
+               f"after Escape, the panel shows no probe of {STOPPED_PROBED}")
+    said = check_probe(engine.run(f"return {PROBE_PANEL}()"), expected[LAST, STOPPED_PROBED],
+                       STOPPED_PROBED, None, "after Escape")
+    note(f"after Escape the pointer probes with no frame: {STOPPED_PROBED} at once, {said!r}")
 
 
 def narrow_to(engine, width, note):
@@ -854,6 +950,33 @@ def narrow_to(engine, width, note):
              f"{width} pixels are made there")
         return viewport
     return width
+
+
+def tap_probe(engine, layout, shown, light, snapshot, note):
+    """In probe mode a tap probes and leaves the light; out of it the panel keeps the last
+    history and says that it no longer follows."""
+    def mode():
+        return engine.run("return document.getElementById('probe-mode').getAttribute("
+                          "'aria-pressed')")
+
+    engine.press(browsers.TOUCH, *button_point(engine, "probe-mode"))
+    pressed = mode()
+    tap = tap_point(layout, TAP_PROBED)
+    pixel = pixel_under(tap, layout["canvas"])
+    engine.press(browsers.TOUCH, *tap)
+    result = step(engine, True)
+    what = f"a tap in probe mode (aria-pressed {pressed}) at {tap}, over canvas pixel {pixel}"
+    expect(pressed == "true" and result["plain"][3] == shown,
+           f"{what}: the settings read {result['plain'][3]!r}")
+    want = probe_text(snapshot, ["--light", f"{light[0]},{light[1]},1500"], pixel)
+    said = check_probe(result["probe"], want, pixel, result["picture"], what)
+    engine.press(browsers.TOUCH, *button_point(engine, "probe-mode"))
+    panel = step(engine, False)["probe"]
+    expect(mode() == "false" and panel["shown"] and panel["ended"] and panel["text"] == want,
+           f"probe mode off (aria-pressed {mode()}): the probe panel {panel}")
+    note(f"probe mode on: a tap at {tap} probed canvas pixel {pixel}, {said!r} as the snapshot "
+         f"tool's --probe and the canvas, the light left where it was; probe mode off: the "
+         f"history kept, no longer following")
 
 
 def run_narrow(engine, url, snapshot, directory, note):
@@ -881,6 +1004,10 @@ def run_narrow(engine, url, snapshot, directory, note):
          f"given way to the settings as text under it, the buttons within the window, text "
          f"at {smallest:g} pixels or more; a tap at {tap} put the light over canvas pixel "
          f"{pixel}, the mesh as the snapshot")
+    if engine.sends_touches:
+        tap_probe(engine, layout, shown, light, snapshot, note)
+    else:
+        note(f"{engine.name}'s driver presses a finger as the mouse: no tap in probe mode")
     width = narrow_to(engine, NARROWEST, note)
     what = f"a {width}-pixel window"
     check_layout(engine, width, what)
@@ -913,8 +1040,13 @@ def main():
             return 1
     server = engine = None
     with tempfile.TemporaryDirectory() as directory, ProcessPoolExecutor() as pool:
+        # The snapshot tool's pictures by state, and its probes by state and pixel.
         futures = {name: pool.submit(window_test.render, args.snapshot, directory, name, argv)
                    for name, argv in STATES.items()}
+        probed = {(f.picture, f.probe) for kind, f in SCRIPT if kind == "frame" and
+                  f.probe not in (None, ENDED)} | {(LAST, STOPPED_PROBED)}
+        futures.update({(name, pixel): pool.submit(probe_text, args.snapshot, STATES[name], pixel)
+                        for name, pixel in probed})
         try:
             page = gated_copy(args.page, directory)
             server, port = start_server(page)
