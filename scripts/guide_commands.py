@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """The commands that docs/how-it-works.md prints, and a way to run them as a reader would.
 
-The guide prints each command in a fenced block marked sh, to be pasted from the repository
-root after `make run`. The pictures shown between the command before it and this one are
-what it writes: each is written into the current directory under the picture's own file
-name. A fenced block marked text right after a command is what the command prints. Run as
-a script, this renders the guide's pictures under one directory of the guide's:
+The guide prints each command in a fenced block marked sh, to be pasted in order from the
+repository root after `make run`; the first makes the folder they write into, build/guide,
+which git ignores as it does all of build/. The pictures shown between the command before
+it and this one are what it writes: each is written into build/guide under the picture's
+own file name. A fenced block marked text right after a command is what the command prints.
+Run as a script, this renders the guide's pictures under one directory of the guide's:
     scripts/guide_commands.py GUIDE BUILD_DIR PICTURES_UNDER OUTPUT_DIR
 for example `scripts/guide_commands.py docs/how-it-works.md build/release guide docs/guide`.
 """
@@ -22,6 +23,8 @@ from dataclasses import dataclass, field
 # prints no such command elsewhere than in an sh block.
 COMMAND = re.compile(r"(build/release/|tests/with-xvfb)\S* ")
 COMMAND_TIMEOUT = 120  # seconds; a --window picture takes about one
+# Where the commands write, from the repository root.
+OUTPUT_DIR = "build/guide"
 
 FENCE = re.compile(r"^```(\w*)\n(.*?)^```$", re.M | re.S)
 IMAGE = re.compile(r"!\[[^\]]*\]\(([^)\s]+)\)")
@@ -73,19 +76,47 @@ def parse(markdown):
     return commands, faults
 
 
-def run(command, build_dir, source_dir, work_dir):
-    """Runs one command in work_dir, set up to look like the repository root after `make run`:
-    its build/release is build_dir, its tests the source's. Returns the finished process."""
-    os.makedirs(os.path.join(work_dir, "build"))
-    os.symlink(os.path.abspath(build_dir), os.path.join(work_dir, "build", "release"))
-    os.symlink(os.path.join(os.path.abspath(source_dir), "tests"),
-               os.path.join(work_dir, "tests"))
-    return subprocess.run(["bash", "-e", "-o", "pipefail", "-c", command.text], cwd=work_dir,
-                          capture_output=True, text=True, timeout=COMMAND_TIMEOUT)
+def set_up(root, build_dir, source_dir):
+    """Makes root look like the repository root after `make run`, as far as the commands
+    reach: its build/release is build_dir, and its tests the source's unless root has its
+    own."""
+    os.makedirs(os.path.join(root, "build"), exist_ok=True)
+    os.symlink(os.path.abspath(build_dir), os.path.join(root, "build", "release"))
+    if not os.path.lexists(os.path.join(root, "tests")):
+        os.symlink(os.path.join(os.path.abspath(source_dir), "tests"), os.path.join(root, "tests"))
 
 
-def written_pictures(work_dir):
-    return sorted(name for name in os.listdir(work_dir) if name.endswith(".png"))
+def files_of(root):
+    """Every file under root but git's own, with what changes when it is written; links to
+    folders (build/release) are not followed."""
+    found = {}
+    for folder, folders, names in os.walk(root):
+        if folder == root and ".git" in folders:
+            folders.remove(".git")
+        for name in names:
+            path = os.path.join(folder, name)
+            status = os.lstat(path)
+            found[os.path.relpath(path, root)] = (status.st_ino, status.st_mtime_ns,
+                                                  status.st_size)
+    return found
+
+
+def run_in_order(commands, root):
+    """Runs the commands one after the other in root, as pasted into one shell there. Yields
+    each command, its finished process and the files it wrote or changed, paths from root."""
+    before = files_of(root)
+    for command in commands:
+        done = subprocess.run(["bash", "-e", "-o", "pipefail", "-c", command.text], cwd=root,
+                              capture_output=True, text=True, timeout=COMMAND_TIMEOUT)
+        after = files_of(root)
+        written = sorted(path for path, status in after.items() if before.get(path) != status)
+        before = after
+        yield command, done, written
+
+
+def picture_path(shown):
+    """Where a command writes the picture that the guide shows as `shown`, from the root."""
+    return os.path.join(OUTPUT_DIR, os.path.basename(shown))
 
 
 def render(guide, build_dir, under, output_dir):
@@ -97,21 +128,21 @@ def render(guide, build_dir, under, output_dir):
         sys.exit(f"{guide}: {faults[0]}")
     source_dir = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     prefix = under.rstrip("/") + "/"
-    for command in commands:
-        names = [os.path.basename(p) for p in command.pictures if p.startswith(prefix)]
-        if not names:
-            continue
-        with tempfile.TemporaryDirectory() as work:
-            done = run(command, build_dir, source_dir, work)
+    with tempfile.TemporaryDirectory() as root:
+        set_up(root, build_dir, source_dir)
+        for command, done, written in run_in_order(commands, root):
+            shown = [p for p in command.pictures if p.startswith(prefix)]
+            if not shown:
+                continue  # what the others print is the guide test's to check
             if done.returncode != 0:
                 sys.exit(f"{guide}: line {command.line}: exit status {done.returncode}\n"
                          f"{done.stderr}")
-            for name in names:
-                if name not in written_pictures(work):
-                    sys.exit(f"{guide}: line {command.line}: the command writes no {name}")
+            for path in map(picture_path, shown):
+                if path not in written:
+                    sys.exit(f"{guide}: line {command.line}: the command writes no {path}")
                 # Renamed into place, so that an interrupted run leaves no half picture.
-                target = os.path.join(output_dir, name)
-                shutil.copyfile(os.path.join(work, name), target + ".partial")
+                target = os.path.join(output_dir, os.path.basename(path))
+                shutil.copyfile(os.path.join(root, path), target + ".partial")
                 os.replace(target + ".partial", target)
 
 
