@@ -4,10 +4,10 @@
 
 #include "app/quit_request.h"
 #include "app/settings.h"
-#include "app/window_geometry.h"
 #include "render/shader_kind.h"
 #include "scene/camera.h"
 #include "scene/materials.h"
+#include "scene/window_geometry.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Window and toolkit set-up and the per-frame callbacks.
 #pragma once
 
-#include "app/window_appearance.h"
+#include "scene/window_appearance.h"
 
 // Initialises the toolkit with the command line and creates the window with its clear
 // colour, shade model and a drawing space of one unit per pixel of its size
-// (app/window_geometry.h); registers no callback.
+// (scene/window_geometry.h); registers no callback.
 void createWindow(int& argc, char** argv);
 
 // The drawing state the window starts with: the first frame's black clear colour, the

@@ -8,9 +8,9 @@
 #endif
 
 #include "app/input.h"
-#include "app/window_geometry.h"
 #include "overlay/hud.h"
 #include "render/draw_mesh.h"
+#include "scene/window_geometry.h"
 
 void createWindow(int& argc, char** argv) {
 #ifdef __GLIBC__

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "render/frame_picture.h"
 #include "render/pixel_history.h"
 #include "render/rasterizer.h"
 #include "scene/mesh.h"
-#include "tools/frame_picture.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <GL/gl.h>
 
-#include "app/window_appearance.h"
 #include "render/rasterizer.h"
+#include "scene/window_appearance.h"
 
 namespace {
 

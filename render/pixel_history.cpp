@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "app/settings.h"
-#include "app/window_geometry.h"
 #include "render/rasterizer.h"
 #include "render/screen_offset.h"
 #include "render/shader_kind.h"
 #include "render/window_line.h"
 #include "scene/camera.h"
+#include "scene/window_geometry.h"
 
 namespace {
 
@@ -76,10 +76,6 @@ void recordOutline(const TriangleOutline& o, int triangle, std::vector<PixelHist
 }
 
 }  // namespace
-
-int32_t flippedRow(int32_t y) {
-    return kWindowHeight - 1 - y;
-}
 
 std::vector<PixelHistory> pixelHistories(const std::vector<WindowPixel>& pixels) {
     const Lighting lighting = currentLighting();

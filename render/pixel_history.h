@@ -12,6 +12,7 @@
 #include "render/point_shading.h"
 #include "render/rasterizer.h"
 #include "render/stored_colour.h"
+#include "scene/window_geometry.h"
 
 // Window coordinates: x from the left, y from the bottom.
 struct WindowPixel {
@@ -20,10 +21,6 @@ struct WindowPixel {
 
     bool operator==(const WindowPixel&) const = default;
 };
-
-// Window rows count from the bottom, picture rows (as a picture file and an image viewer
-// count them) from the top: each is the other's flip.
-int32_t flippedRow(int32_t y);
 
 // A point plotted at the pixel: the row and span it lies on, its column, its shading.
 struct PointWrite {

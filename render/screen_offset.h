@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/window_geometry.h"
+#include "scene/window_geometry.h"
 
 // The sums are formed in double precision: y = -1e-8 must land on row 399, where a
 // single-precision sum would give exactly 400.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/window_appearance.h"
+#include "scene/window_appearance.h"
 
 uint8_t channelToByte(float c) {
     if (!(c > 0.0f)) {

@@ -9,11 +9,11 @@
 
 #include "app/settings.h"
 #include "app/window.h"
-#include "app/window_geometry.h"
 #include "gl_test_window.h"
 #include "render/rasterizer.h"
 #include "render/shader_kind.h"
 #include "scene/mesh.h"
+#include "scene/window_geometry.h"
 #include "settings_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/window_appearance.h"
 #include "gl_test_window.h"
+#include "scene/window_appearance.h"
 
 namespace {
 

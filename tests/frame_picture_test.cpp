@@ -1,4 +1,4 @@
-#include "tools/frame_picture.h"
+#include "render/frame_picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/window_geometry.h"
 #include "render/window_line.h"
+#include "scene/window_geometry.h"
 #include "tools/points_file.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/window_geometry.h"
+#include "scene/window_geometry.h"
 
 namespace {
 

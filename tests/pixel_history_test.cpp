@@ -10,12 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/window_geometry.h"
 #include "render/rasterizer.h"
 #include "render/shader_kind.h"
 #include "scene/camera.h"
 #include "scene/materials.h"
 #include "scene/mesh.h"
+#include "scene/window_geometry.h"
 #include "settings_fixture.h"
 
 namespace {

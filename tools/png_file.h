@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tools/raster_image.h"
+#include "render/raster_image.h"
 
 // The whole file, made in memory, so that writing it reports its own cause of failure;
 // false with libpng's reason in error when the picture cannot be encoded.

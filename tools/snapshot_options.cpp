@@ -13,10 +13,10 @@
 
 #include "app/key_names.h"
 #include "app/settings.h"
-#include "app/window_geometry.h"
 #include "render/shader_kind.h"
 #include "scene/materials.h"
-#include "tools/output_target.h"
+#include "scene/window_geometry.h"
+#include "tools/output/same_file.h"
 
 namespace {
 
@@ -138,27 +138,6 @@ std::array<T, N> numbers(const std::string& text) {
         CLI::detail::lexical_cast(found[i], values[i]);
     }
     return values;
-}
-
-// Where a name leads: symlinks followed, even one whose target does not exist yet, and the
-// rest made absolute and normalised.
-fs::path resolved(const fs::path& name) {
-    std::string followed;
-    fs::path path = followSymlinks(name, followed) ? fs::path(followed) : name;
-    std::error_code error;
-    path = fs::absolute(path, error);
-    const fs::path canonical = fs::weakly_canonical(path, error);
-    return error ? path.lexically_normal() : canonical;
-}
-
-// One file under two names: the same file where both exist (hard links included), else
-// the same place once the names are resolved.
-bool sameFile(const fs::path& a, const fs::path& b) {
-    std::error_code error;
-    if (fs::exists(a, error) && fs::exists(b, error)) {
-        return fs::equivalent(a, b, error);
-    }
-    return resolved(a) == resolved(b);
 }
 
 template <typename NameOf>

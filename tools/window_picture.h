@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/raster_image.h"
+#include "render/raster_image.h"
 
 // Told why the window cannot be drawn; must not return, as the toolkit cannot go on.
 using DisplayFault = void (*)(const std::string& reason);

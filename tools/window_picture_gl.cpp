@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "app/window.h"
-#include "app/window_geometry.h"
+#include "scene/window_geometry.h"
 
 static_assert(sizeof(Rgb8) == 3, "glReadPixels writes the rows straight into the picture");
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/quit_request.h"
-#include "app/window_geometry.h"
 #include "render/pixel_history.h"
 #include "render/pixel_history_text.h"
+#include "scene/window_geometry.h"
 #include "web/page.h"
 
 namespace {

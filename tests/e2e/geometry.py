@@ -1,5 +1,5 @@
 """The window's geometry, title and colours as the test scripts need them, read from the
-program's own headers, app/window_geometry.h and app/window_appearance.h, so that each
+program's own headers, scene/window_geometry.h and scene/window_appearance.h, so that each
 number has one home."""
 
 import ast
@@ -7,9 +7,9 @@ import operator
 import pathlib
 import re
 
-APP = pathlib.Path(__file__).resolve().parents[2] / "app"
-GEOMETRY_HEADER = APP / "window_geometry.h"
-APPEARANCE_HEADER = APP / "window_appearance.h"
+SCENE = pathlib.Path(__file__).resolve().parents[2] / "scene"
+GEOMETRY_HEADER = SCENE / "window_geometry.h"
+APPEARANCE_HEADER = SCENE / "window_appearance.h"
 
 _INTEGER = re.compile(r"^inline constexpr int32_t (k\w+) = ([^;]+);", re.MULTILINE)
 _TEXT = re.compile(r'^inline constexpr char (k\w+)\[\] = "([^"\\]*)";', re.MULTILINE)

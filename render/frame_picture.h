@@ -2,7 +2,7 @@
 #pragma once
 
 #include "render/frame_plot.h"
-#include "tools/raster_image.h"
+#include "render/raster_image.h"
 
 // The background, then each triangle's points in plotting order, each outline in green
 // right after its own triangle.

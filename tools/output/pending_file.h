@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "tools/output_target.h"
+#include "tools/output/output_target.h"
 
 struct PendingFile {
     std::string target;  // the path renamed onto

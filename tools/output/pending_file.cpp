@@ -1,4 +1,4 @@
-#include "tools/pending_file.h"
+#include "tools/output/pending_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "tools/output_files.h"
+#include "tools/output/output_files.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/pending_file.h"
+#include "tools/output/pending_file.h"
 
 namespace {
 

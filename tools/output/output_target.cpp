@@ -1,4 +1,4 @@
-#include "tools/output_target.h"
+#include "tools/output/output_target.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "tools/raster_image.h"
+#include "render/raster_image.h"
 
 #include <cstddef>
 #include <cstdint>

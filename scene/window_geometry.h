@@ -17,3 +17,9 @@ inline constexpr int32_t kScreenOffsetY = kWindowHeight / 2;
 // target's x and y, as app/input_gl.cpp asserts.
 inline constexpr int32_t kClickOriginX = 312;
 inline constexpr int32_t kClickOriginY = 600;
+
+// Window rows count from the bottom, picture rows (as a picture file and an image viewer
+// count them) from the top: each is the other's flip.
+inline constexpr int32_t flippedRow(int32_t y) {
+    return kWindowHeight - 1 - y;
+}

@@ -1,6 +1,6 @@
-#include "tools/frame_picture.h"
+#include "render/frame_picture.h"
 
-#include "app/window_geometry.h"
+#include "scene/window_geometry.h"
 
 RgbImage paintFrame(const FramePlot& frame) {
     RgbImage image = makeImage(kWindowWidth, kWindowHeight, storedBackground());

@@ -1,0 +1,10 @@
+// Whether two names given for outputs lead to one file, found out before anything is
+// written.
+#pragma once
+
+#include <filesystem>
+
+// One file under two names: the same file where both exist (hard links included), else
+// the same place once the names are resolved, symlinks followed even to a target not
+// there yet.
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
