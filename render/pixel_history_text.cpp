@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "render/pixel_notes.h"
 #include "render/shader_kind.h"
 
 namespace {
@@ -134,8 +135,7 @@ std::string spanText(const PointWrite& p) {
 
 std::string pointText(const PixelWrite& w, const Lighting& l) {
     const PointShading& s = w.point.shading;
-    std::string text = line("a point of triangle %d", w.triangle);
-    text += spanText(w.point);
+    std::string text = spanText(w.point);
     for (const ShaderTerm& t : s.terms) {
         text += line("  %s = %s = %s", t.name, t.formula, termValue(t).c_str());
     }
@@ -150,9 +150,9 @@ std::string pointText(const PixelWrite& w, const Lighting& l) {
     return text;
 }
 
-std::string outlineText(const PixelWrite& w) {
+std::string outlineHeading(const PixelWrite& w) {
     const OutlineWrite& o = w.outline;
-    return line(
+    return format(
         "the outline of triangle %d, its line from vertex %d (%d, %d) to vertex %d (%d, "
         "%d): stored as %s",
         w.triangle, o.line, o.x0, o.y0, (o.line + 1) % 3, o.x1, o.y1, bytes(w.stored).c_str());
@@ -186,8 +186,16 @@ std::string historyText(const PixelHistory& h) {
                  h.writes.size() == 1 ? "" : "s");
     for (size_t i = 0; i < h.writes.size(); ++i) {
         const PixelWrite& w = h.writes[i];
-        text += format("Write %zu, ", i + 1);
-        text += w.kind == WriteKind::kPoint ? pointText(w, h.lighting) : outlineText(w);
+        const bool point = w.kind == WriteKind::kPoint;
+        text += line("Write %zu, %s", i + 1,
+                     point ? format("a point of triangle %d", w.triangle).c_str()
+                           : outlineHeading(w).c_str());
+        for (const WriteNote& n : writeNotes(h, i)) {
+            text += line("Why: %s", n.text.c_str());
+        }
+        if (point) {
+            text += pointText(w, h.lighting);
+        }
     }
     return text;
 }

@@ -1087,3 +1087,52 @@ TEST_F(SnapshotTool, ProbeAloneWritesNoFileAndTellsTheFormulas) {
 }
 
 }  // namespace
+
+// Every value the probe can meet, finite or not, gives JSON that a strict parser reads:
+// null stands where a value is not finite.
+TEST_F(SnapshotTool, ProbeJsonIsValidUnderExtremeSettings) {
+    struct Case {
+        std::vector<std::string> settings;
+        int nulls;  // colour channels written as null at the highlight's centre
+    };
+    const std::vector<Case> cases = {
+        {{}, 0},
+        {{"--ambient", "3e38", "--light-intensity", "3e38"}, 2},
+        {{"--ambient", "-3e38", "--light-intensity", "-3e38"}, 2},
+        {{"--ambient", "3e38", "--light-intensity", "-3e38"}, 2},
+        {{"--ambient", "3.4028235e38", "--light-intensity", "3.4028235e38", "--shader", "Flat"}, 0},
+        {{"--light", "257,260,115.91505", "--shader", "Light Direction Map", "--wireframe"}, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.settings;
+        args.insert(args.end(), {"--probe-format", "json", "--probe", "569,339", "--probe",
+                                 "511,399", "--probe", "512,400", "--probe", "0,0"});
+        const ToolRun r = run(args);
+        const std::string what = ::testing::PrintToString(c.settings);
+        ASSERT_EQ(r.status, 0) << what << ": " << r.err;
+        std::istringstream lines(r.out);
+        std::string line;
+        int objects = 0;
+        while (std::getline(lines, line)) {
+            // nlohmann's parser rejects inf, nan and every other extension.
+            const nlohmann::json probe = nlohmann::json::parse(line, nullptr, false);
+            ASSERT_FALSE(probe.is_discarded()) << what << ": " << line;
+            ASSERT_TRUE(probe["verdict"].is_string()) << what;
+            for (const nlohmann::json& w : probe["writes"]) {
+                ASSERT_TRUE(w["notes"].is_array()) << what;
+                for (const nlohmann::json& n : w["notes"]) {
+                    EXPECT_TRUE(n["code"].is_string() && n["text"].is_string()) << what;
+                }
+            }
+            if (objects == 0) {  // the highlight's centre
+                int nulls = 0;
+                for (const nlohmann::json& v : probe["writes"][0]["colour"]) {
+                    nulls += v.is_null();
+                }
+                EXPECT_EQ(nulls, c.nulls) << what << ": " << line;
+            }
+            ++objects;
+        }
+        EXPECT_EQ(objects, 4) << what;
+    }
+}

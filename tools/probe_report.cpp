@@ -1,144 +1,90 @@
 #include "tools/probe_report.h"
 
-#include <charconv>
 #include <cstdint>
-#include <initializer_list>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "render/pixel_history_text.h"
+#include "render/pixel_notes.h"
 #include "render/shader_kind.h"
 
 namespace {
 
-// Appends JSON values; each object or array opened is closed by the caller.
-struct JsonWriter {
-    std::string text;
-    bool first = true;  // nothing written yet at the current level
+// Every number a float: nlohmann writes each in the fewest digits that read back to it,
+// and a number that is not finite as null. Keys keep the order they are set in.
+using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
+                                  std::int64_t, std::uint64_t, float>;
 
-    void separate() {
-        if (!first) {
-            text += ',';
-        }
-        first = false;
-    }
-    JsonWriter& key(const char* name) {
-        separate();
-        text.append("\"").append(name).append("\":");
-        first = true;  // the value follows without a comma
-        return *this;
-    }
-    void open(char bracket) {
-        separate();
-        text += bracket;
-        first = true;
-    }
-    void close(char bracket) {
-        text += bracket;
-        first = false;
-    }
-    // The names here are the program's own: letters, digits, blanks and underscores.
-    void string(const char* s) {
-        separate();
-        text.append("\"").append(s).append("\"");
-    }
-    void boolean(bool b) {
-        separate();
-        text += b ? "true" : "false";
-    }
-    // std::to_chars gives the shortest form that reads back to the same value.
-    template <typename T>
-    void number(T v) {
-        separate();
-        char digits[64];
-        const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, v);
-        text.append(digits, r.ptr);
-    }
-    template <typename T>
-    void numbers(std::initializer_list<T> values) {
-        open('[');
-        for (T v : values) {
-            number(v);
-        }
-        close(']');
-    }
-};
-
-void writeColour(JsonWriter& j, const char* name, const Colour& c) {
-    j.key(name).numbers({c.r, c.g, c.b});
+Json colourJson(const Colour& c) {
+    return Json::array({c.r, c.g, c.b});
 }
 
-void writeStored(JsonWriter& j, const Rgb8& c) {
-    j.key("stored").numbers({int{c.r}, int{c.g}, int{c.b}});
+Json storedJson(const Rgb8& c) {
+    return Json::array({c.r, c.g, c.b});
 }
 
-void writePoint(JsonWriter& j, const PointWrite& p) {
+Json pointJson(const PointWrite& p) {
     const RowScan& r = p.scan;
     const PointShading& s = p.shading;
-    j.key("row").number(r.row);
-    j.key("y").number(r.span.y);
-    j.key("xLong").number(r.xLong);
-    j.key("xShort").number(r.xShort);
-    j.key("left").number(r.span.left);
-    j.key("right").number(r.right);
-    j.key("reversed").boolean(r.span.reversed);
-    j.key("column").number(p.column);
-    j.key("t").number(s.t);
-    j.key("u").number(s.u);
-    j.key("position").numbers({s.position.x, s.position.y, s.position.z});
-    j.key("normal").numbers({s.normal.x, s.normal.y, s.normal.z});
-    j.key("terms").open('{');
+    Json j = {{"row", r.row},
+              {"y", r.span.y},
+              {"xLong", r.xLong},
+              {"xShort", r.xShort},
+              {"left", r.span.left},
+              {"right", r.right},
+              {"reversed", r.span.reversed},
+              {"column", p.column},
+              {"t", s.t},
+              {"u", static_cast<float>(s.u)},
+              {"position", Json::array({s.position.x, s.position.y, s.position.z})},
+              {"normal", Json::array({s.normal.x, s.normal.y, s.normal.z})}};
+    Json& terms = j["terms"] = Json::object();
     for (const ShaderTerm& t : s.terms) {
-        if (t.size == 1) {
-            j.key(t.name).number(t.value[0]);
-        } else {
-            j.key(t.name).numbers({t.value[0], t.value[1], t.value[2]});
-        }
+        terms[t.name] =
+            t.size == 1 ? Json(t.value[0]) : Json::array({t.value[0], t.value[1], t.value[2]});
     }
-    j.close('}');
     for (const ColourTerm& t : s.colourTerms) {
-        writeColour(j, t.name, t.value);
+        j[t.name] = colourJson(t.value);
     }
-    writeColour(j, "colour", s.colour);
-    writeColour(j, "plotted", s.plotted);
+    j["colour"] = colourJson(s.colour);
+    j["plotted"] = colourJson(s.plotted);
+    return j;
 }
 
-void writeOutline(JsonWriter& j, const OutlineWrite& o) {
-    j.key("line").number(o.line);
-    j.key("from").numbers({o.x0, o.y0});
-    j.key("to").numbers({o.x1, o.y1});
+Json outlineJson(const OutlineWrite& o) {
+    return {{"line", o.line}, {"from", {o.x0, o.y0}}, {"to", {o.x1, o.y1}}};
+}
+
+Json notesJson(const PixelHistory& h, size_t write) {
+    Json notes = Json::array();
+    for (const WriteNote& n : writeNotes(h, write)) {
+        notes.push_back({{"code", n.code}, {"text", n.text}});
+    }
+    return notes;
 }
 
 }  // namespace
 
 std::string historyJson(const PixelHistory& h) {
-    JsonWriter j;
-    j.open('{');
-    j.key("picture").numbers({h.pixel.x, flippedRow(h.pixel.y)});
-    j.key("window").numbers({h.pixel.x, h.pixel.y});
-    j.key("shader");
-    if (static_cast<uint32_t>(h.shader) < kShaderCount) {
-        j.string(kShaderNames[h.shader]);
-    } else {
-        j.text += "null";
-        j.first = false;
+    const bool known = static_cast<uint32_t>(h.shader) < kShaderCount;
+    Json j = {{"picture", {h.pixel.x, flippedRow(h.pixel.y)}},
+              {"window", {h.pixel.x, h.pixel.y}},
+              {"shader", known ? Json(kShaderNames[h.shader]) : Json()},
+              {"material", h.lighting.material->name},
+              {"stored", storedJson(h.stored)},
+              {"verdict", pixelVerdict(h)}};
+    Json& writes = j["writes"] = Json::array();
+    for (size_t i = 0; i < h.writes.size(); ++i) {
+        const PixelWrite& w = h.writes[i];
+        Json write = {{"kind", w.kind == WriteKind::kPoint ? "point" : "outline"},
+                      {"triangle", w.triangle},
+                      {"notes", notesJson(h, i)}};
+        write.update(w.kind == WriteKind::kPoint ? pointJson(w.point) : outlineJson(w.outline));
+        write["stored"] = storedJson(w.stored);
+        writes.push_back(std::move(write));
     }
-    j.key("material").string(h.lighting.material->name);
-    writeStored(j, h.stored);
-    j.key("writes").open('[');
-    for (const PixelWrite& w : h.writes) {
-        j.open('{');
-        j.key("kind").string(w.kind == WriteKind::kPoint ? "point" : "outline");
-        j.key("triangle").number(w.triangle);
-        if (w.kind == WriteKind::kPoint) {
-            writePoint(j, w.point);
-        } else {
-            writeOutline(j, w.outline);
-        }
-        writeStored(j, w.stored);
-        j.close('}');
-    }
-    j.close(']');
-    j.close('}');
-    return j.text;
+    return j.dump();
 }
 
 bool printProbes(std::FILE* file, const std::vector<std::array<int, 2>>& picturePixels, bool json) {

@@ -16,3 +16,8 @@ void showProbe();
 // is shown at once), and the end of probing: the panel keeps the last history.
 extern "C" void prismadel_probePixel(int x, int y);
 extern "C" void prismadel_endProbe();
+
+// The one-line verdict of the history last handed to the panel (which write decides the
+// stored colour, and why), in UTF-8; the panel keeps it, as it keeps the history, after
+// the probe ends. Valid until the next history is shown; empty before the first.
+extern "C" const char* prismadel_probeVerdict();
