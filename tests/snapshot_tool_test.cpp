@@ -1136,3 +1136,76 @@ TEST_F(SnapshotTool, ProbeJsonIsValidUnderExtremeSettings) {
         EXPECT_EQ(objects, 4) << what;
     }
 }
+
+// The tEXt chunks of a PNG file, keyword to text.
+std::map<std::string, std::string> pngTexts(const std::string& png) {
+    std::map<std::string, std::string> texts;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const auto byte = [&png](size_t i) { return static_cast<uint32_t>(uint8_t(png[i])); };
+        const uint32_t length =
+            byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        const std::string type = png.substr(at + 4, 4);
+        if (type == "tEXt") {
+            const std::string body = png.substr(at + 8, length);
+            const size_t nul = body.find('\0');
+            texts[body.substr(0, nul)] = body.substr(nul + 1);
+        }
+        at += 12 + length;
+    }
+    return texts;
+}
+
+// The words of a command as a POSIX shell splits them, for commands of blanks and single
+// quotes only.
+std::vector<std::string> shellWords(const std::string& command) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, inWord = false;
+    for (const char c : command) {
+        if (c == '\'') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (c == ' ' && !quoted) {
+            if (inWord) {
+                words.push_back(word);
+            }
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+TEST_F(SnapshotTool, ThePictureSaysHowToDrawItAgain) {
+    const ToolRun r = run({"--keys", "SPACE TAB F2 o", "--click", "100,200", "--probe", "5,6",
+                           "--probe", "7,8", "-o", "a.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string png = readAll(dir_ / "a.png");
+    const std::map<std::string, std::string> texts = pngTexts(png);
+    const std::string command =
+        "build/release/prismadel-snapshot --shader 'Normal Map' --material Bronze --ambient 0.2 "
+        "--light-intensity 0.8 --light -212,400,1500 --wireframe -o "
+        "build/prismadel-normal-map-bronze.png --probe 5,6";
+    EXPECT_EQ(texts, (std::map<std::string, std::string>{{"Comment", command},
+                                                         {"Software", "Prismadel"}}));
+    // Run as it says, but for the program's path and the picture's name: the same pixels,
+    // the same first probe, and the same words in its own picture.
+    std::vector<std::string> words = shellWords(texts.at("Comment"));
+    ASSERT_EQ(words.front(), "build/release/prismadel-snapshot");
+    words.erase(words.begin());
+    const auto o = std::find(words.begin(), words.end(), "-o");
+    ASSERT_NE(o, words.end());
+    *(o + 1) = "b.png";
+    const ToolRun again = run(words);
+    ASSERT_EQ(again.status, 0) << again.err;
+    png_image a, b;
+    EXPECT_EQ(readPng(dir_ / "a.png", a), readPng(dir_ / "b.png", b));
+    EXPECT_EQ(again.out, r.out.substr(0, again.out.size()));
+    EXPECT_EQ(pngTexts(readAll(dir_ / "b.png")), texts);
+}

@@ -1,6 +1,7 @@
 #include "tools/png_file.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
 
@@ -26,4 +27,29 @@ bool encodePng(const RgbImage& image, std::string& bytes, std::string& error) {
     }
     png_image_free(&png);
     return ok != 0;
+}
+
+namespace {
+
+void appendBigEndian(std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out += static_cast<char>((value >> shift) & 0xff);
+    }
+}
+
+}  // namespace
+
+void addPngTexts(std::string& bytes, const std::vector<std::array<std::string, 2>>& texts) {
+    // The 8-byte signature, then IHDR: length, type, 13 bytes of data, CRC.
+    constexpr size_t kAfterHeader = 8 + 4 + 4 + 13 + 4;
+    std::string chunks;
+    for (const auto& [keyword, text] : texts) {
+        const std::string body = "tEXt" + keyword + '\0' + text;
+        appendBigEndian(chunks, static_cast<uint32_t>(body.size() - 4));
+        chunks += body;
+        appendBigEndian(chunks,
+                        static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                                    static_cast<uInt>(body.size()))));
+    }
+    bytes.insert(kAfterHeader, chunks);
 }

@@ -8,6 +8,7 @@
 
 #include "app/quit_request.h"
 #include "app/settings.h"
+#include "app/share_link.h"
 #include "render/frame_picture.h"
 #include "render/rasterizer.h"
 #include "scene/mesh.h"
@@ -100,6 +101,10 @@ int main(int argc, char** argv) {
     if (!encodePng(picture, files[0].bytes, error)) {
         return fail("cannot write " + options.output + ": " + error, kCannotWrite);
     }
+    // The picture says how to draw it again: the settings the replay led to, as flags.
+    const std::optional<PicturePixel> probe =
+        options.probes.empty() ? std::nullopt : std::optional<PicturePixel>(options.probes[0]);
+    addPngTexts(files[0].bytes, pictureTexts(probe, options.window));
     if (files.size() > 1) {
         files[1].bytes = pointsText(frame);
     }

@@ -1,0 +1,271 @@
+#include "app/share_link.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/settings.h"
+#include "scene/window_geometry.h"
+#include "overlay/picture_words.h"
+#include "render/shader_kind.h"
+#include "scene/materials.h"
+
+namespace {
+
+constexpr const char* kOutlineWords[2] = {"off", "on"};
+
+// As std::to_chars writes a float, which the page's C++ library cannot: the fewest
+// significant digits that read back to it, in fixed or exponent form, whichever is shorter
+// (fixed where they tie).
+std::string shortest(float value, bool forUrl) {
+    char text[32];
+    int digits = 1;
+    for (; digits < 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*e", digits - 1, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value) {
+            break;
+        }
+    }
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, static_cast<double>(value));
+    const std::string scientific(text);
+    const bool negative = scientific[0] == '-';
+    const size_t e = scientific.find('e');
+    std::string mantissa = scientific.substr(negative, e - negative);
+    mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
+    const int exponent = std::atoi(scientific.c_str() + e + 1);
+    std::string fixed;
+    if (exponent >= digits - 1) {
+        fixed = mantissa + std::string(exponent - (digits - 1), '0');
+    } else if (exponent >= 0) {
+        fixed = mantissa.substr(0, exponent + 1) + "." + mantissa.substr(exponent + 1);
+    } else {
+        fixed = "0." + std::string(-exponent - 1, '0') + mantissa;
+    }
+    fixed = (negative ? "-" : "") + fixed;
+    std::string out = fixed.size() <= scientific.size() ? fixed : scientific;
+    // A "+" in a query may be read as a blank; the exponent reads the same without it.
+    if (const size_t plus = out.find("e+"); forUrl && plus != std::string::npos) {
+        out.erase(plus + 1, 1);
+    }
+    return out;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Digits, at least one, from i on; returns where they end.
+size_t digitsFrom(std::string_view text, size_t i) {
+    while (i < text.size() && isDigit(text[i])) {
+        ++i;
+    }
+    return i;
+}
+
+// A decimal number: a sign, digits with an optional fraction, an optional exponent; no
+// blanks, no "inf", "nan" or hexadecimal forms, which strtof would take.
+bool decimalNumber(std::string_view text) {
+    size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    const size_t whole = digitsFrom(text, i);
+    size_t end = whole;
+    if (end < text.size() && text[end] == '.') {
+        end = digitsFrom(text, end + 1);
+        if (end == whole + 1 && whole == i) {
+            return false;  // "." alone
+        }
+    } else if (whole == i) {
+        return false;
+    }
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+        size_t sign = end + 1;
+        if (sign < text.size() && (text[sign] == '-' || text[sign] == '+')) {
+            ++sign;
+        }
+        end = digitsFrom(text, sign);
+        if (end == sign) {
+            return false;
+        }
+    }
+    return end == text.size() && text.size() <= 40;
+}
+
+bool readFloat(std::string_view text, float& value) {
+    if (!decimalNumber(text)) {
+        return false;
+    }
+    value = std::strtof(std::string(text).c_str(), nullptr);
+    return std::isfinite(value);
+}
+
+// Plain digits, below limit.
+bool readIndex(std::string_view text, int limit, int& value) {
+    if (text.empty() || text.size() > 4 || digitsFrom(text, 0) != text.size()) {
+        return false;
+    }
+    value = std::atoi(std::string(text).c_str());
+    return value < limit;
+}
+
+std::vector<std::string_view> split(std::string_view text, char by) {
+    std::vector<std::string_view> parts;
+    for (size_t start = 0;;) {
+        const size_t end = text.find(by, start);
+        parts.push_back(text.substr(start, end - start));
+        if (end == std::string_view::npos) {
+            return parts;
+        }
+        start = end + 1;
+    }
+}
+
+// A name as one word of a shell command: quoted where it has blanks (the tables' names hold
+// letters and blanks only).
+std::string shellWord(const char* name) {
+    const std::string word(name);
+    return word.find(' ') == std::string::npos ? word : "'" + word + "'";
+}
+
+struct Read {
+    SceneSettings settings;
+    std::optional<PicturePixel> pin;
+};
+
+// One parameter's value into read; false with the reason in error.
+bool readParameter(std::string_view name, std::string_view value, Read& read, std::string& error) {
+    SceneSettings& s = read.settings;
+    int index = 0;
+    if (name == "shader") {
+        if (!readIndex(value, kShaderCount, index)) {
+            error = "shader is not a number from 0 to " + std::to_string(kShaderCount - 1);
+            return false;
+        }
+        s.activeShader = index;
+        s.shaderName = kShaderNames[index];
+    } else if (name == "material") {
+        if (!readIndex(value, kMaterialCount, index)) {
+            error = "material is not a number from 0 to " + std::to_string(kMaterialCount - 1);
+            return false;
+        }
+        s.materialIndex = static_cast<uint32_t>(index);
+    } else if (name == "ambient" || name == "light-intensity") {
+        if (!readFloat(value, name == "ambient" ? s.ambientIntensity : s.light.intensity)) {
+            error = std::string(name) + " is not a finite decimal number";
+            return false;
+        }
+    } else if (name == "light") {
+        const std::vector<std::string_view> xyz = split(value, ',');
+        if (xyz.size() != 3 || !readFloat(xyz[0], s.light.position.x) ||
+            !readFloat(xyz[1], s.light.position.y) || !readFloat(xyz[2], s.light.position.z)) {
+            error = "light is not three finite decimal numbers x,y,z";
+            return false;
+        }
+    } else if (name == "outlines") {
+        if (value != kOutlineWords[0] && value != kOutlineWords[1]) {
+            error = "outlines is neither on nor off";
+            return false;
+        }
+        s.wireframe = value == kOutlineWords[1];
+    } else if (name == "pin") {
+        const std::vector<std::string_view> xy = split(value, ',');
+        PicturePixel pixel{};
+        if (xy.size() != 2 || !readIndex(xy[0], kWindowWidth, pixel[0]) ||
+            !readIndex(xy[1], kWindowHeight, pixel[1])) {
+            error = "pin is not a pixel x,y of the picture, 0 <= x < " +
+                    std::to_string(kWindowWidth) + ", 0 <= y < " + std::to_string(kWindowHeight);
+            return false;
+        }
+        read.pin = pixel;
+    } else {
+        error = "it holds a setting the page does not know";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string shortestFloat(float value) {
+    return shortest(value, false);
+}
+
+std::string shareQuery(const std::optional<PicturePixel>& pin) {
+    const SceneSettings& s = g_settings;
+    const Vec4& light = s.light.position;
+    std::string query = "shader=" + std::to_string(s.activeShader) +
+                        "&material=" + std::to_string(s.materialIndex) +
+                        "&ambient=" + shortest(s.ambientIntensity, true) +
+                        "&light-intensity=" + shortest(s.light.intensity, true) +
+                        "&light=" + shortest(light.x, true) + "," + shortest(light.y, true) + "," +
+                        shortest(light.z, true) + "&outlines=" + kOutlineWords[s.wireframe];
+    if (pin) {
+        query += "&pin=" + std::to_string((*pin)[0]) + "," + std::to_string((*pin)[1]);
+    }
+    return query;
+}
+
+bool applyShareQuery(std::string_view query, std::optional<PicturePixel>& pin, std::string& error) {
+    static constexpr const char* kRequired[] = {"shader",          "material", "ambient",
+                                                "light-intensity", "light",    "outlines"};
+    Read read{g_settings, std::nullopt};
+    std::vector<std::string_view> seen;
+    for (const std::string_view parameter : split(query, '&')) {
+        const size_t equals = parameter.find('=');
+        if (equals == std::string_view::npos) {
+            error = "a part of it is not NAME=VALUE";
+            return false;
+        }
+        const std::string_view name = parameter.substr(0, equals);
+        for (const std::string_view earlier : seen) {
+            if (earlier == name) {
+                error = std::string(name) + " is given twice";
+                return false;
+            }
+        }
+        if (!readParameter(name, parameter.substr(equals + 1), read, error)) {
+            return false;
+        }
+        seen.push_back(name);
+    }
+    for (const char* name : kRequired) {
+        bool found = false;
+        for (const std::string_view given : seen) {
+            found = found || given == name;
+        }
+        if (!found) {
+            error = std::string(name) + " is missing";
+            return false;
+        }
+    }
+    g_settings = read.settings;
+    pin = read.pin;
+    return true;
+}
+
+std::string snapshotCommand(const std::optional<PicturePixel>& probe, bool window) {
+    const SceneSettings& s = g_settings;
+    const Vec4& light = s.light.position;
+    std::string command = "build/release/prismadel-snapshot";
+    if (window) {
+        command += " --window";
+    }
+    command += " --shader " + shellWord(kShaderNames[s.activeShader]) + " --material " +
+               shellWord(g_materials[s.materialIndex].name) + " --ambient " +
+               shortestFloat(s.ambientIntensity) + " --light-intensity " +
+               shortestFloat(s.light.intensity) + " --light " + shortestFloat(light.x) + "," +
+               shortestFloat(light.y) + "," + shortestFloat(light.z);
+    if (s.wireframe) {
+        command += " --wireframe";
+    }
+    command += " -o build/" + pictureFileName();
+    if (probe && !window) {
+        command += " --probe " + std::to_string((*probe)[0]) + "," + std::to_string((*probe)[1]);
+    }
+    return command;
+}
+
+std::vector<std::array<std::string, 2>> pictureTexts(const std::optional<PicturePixel>& probe,
+                                                     bool window) {
+    return {{"Software", "Prismadel"}, {"Comment", snapshotCommand(probe, window)}};
+}
