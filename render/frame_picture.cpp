@@ -11,12 +11,9 @@ RgbImage paintFrame(const FramePlot& frame) {
             plotWindowPixel(image, p.x, p.y, colourToRgb8(p.r, p.g, p.b));
         }
         if (frame.outlined[t]) {
-            // A line loop: each vertex to the next, the last back to the first.
-            const TriangleOutline& o = frame.outlines[t];
-            for (int k = 0; k < 3; ++k) {
-                const int next = (k + 1) % 3;
-                drawWindowLine(image, o.x[k], o.y[k], o.x[next], o.y[next], outline);
-            }
+            forEachOutlineLine(frame.outlines[t], [&](const OutlineLine& line) {
+                drawWindowLine(image, line.x0, line.y0, line.x1, line.y1, outline);
+            });
         }
     }
     return image;

@@ -43,6 +43,21 @@ struct TriangleOutline {
     int32_t y[3];
 };
 
+// One line of an outline: from vertex line to vertex (line + 1) % 3.
+struct OutlineLine {
+    int line;
+    int32_t x0, y0, x1, y1;
+};
+
+// An outline as a line loop: each vertex to the next, the last back to the first.
+template <typename Consume>
+void forEachOutlineLine(const TriangleOutline& o, Consume&& consume) {
+    for (int k = 0; k < 3; ++k) {
+        const int next = (k + 1) % 3;
+        consume(OutlineLine{k, o.x[k], o.y[k], o.x[next], o.y[next]});
+    }
+}
+
 // The whole mesh layer of one frame. Triangle t plotted points[triangleBegin(t)] up to
 // points[triangleEnd[t]], in plotting order; when outlined[t] its outline follows it.
 // The vector keeps its capacity, so drawing frame after frame allocates nothing.

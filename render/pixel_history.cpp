@@ -7,10 +7,8 @@
 #include "app/settings.h"
 #include "render/rasterizer.h"
 #include "render/screen_offset.h"
-#include "render/shader_kind.h"
 #include "render/window_line.h"
 #include "scene/camera.h"
-#include "scene/window_geometry.h"
 
 namespace {
 
@@ -40,8 +38,7 @@ void recordRow(const RowScan& r, int triangle, const TriangleVertices& tri, cons
     const auto last = std::lower_bound(first, index.end(), std::make_pair(row + 1, size_t{0}));
     for (auto i = first; i != last; ++i) {
         PixelHistory& h = histories[i->second];
-        // Within the window every column is a float of its own and lands on x + 512.
-        const int64_t column = int64_t{h.pixel.x} - kScreenOffsetX;
+        const int64_t column = spanColumn(h.pixel.x);
         if (column < span.firstColumn || column >= int64_t{span.firstColumn} + span.count) {
             continue;
         }
@@ -57,11 +54,8 @@ void recordRow(const RowScan& r, int triangle, const TriangleVertices& tri, cons
     }
 }
 
-// A line loop: each vertex to the next, the last back to the first.
 void recordOutline(const TriangleOutline& o, int triangle, std::vector<PixelHistory>& histories) {
-    for (int k = 0; k < 3; ++k) {
-        const int next = (k + 1) % 3;
-        const OutlineWrite line = {k, o.x[k], o.y[k], o.x[next], o.y[next]};
+    forEachOutlineLine(o, [&](const OutlineLine& line) {
         const WindowLine lit = windowLine(line.x0, line.y0, line.x1, line.y1);
         for (PixelHistory& h : histories) {
             if (lineCovers(lit, h.pixel.x, h.pixel.y)) {
@@ -72,7 +66,7 @@ void recordOutline(const TriangleOutline& o, int triangle, std::vector<PixelHist
                            .stored = storedOutline()});
             }
         }
-    }
+    });
 }
 
 }  // namespace
@@ -85,17 +79,15 @@ std::vector<PixelHistory> pixelHistories(const std::vector<WindowPixel>& pixels)
         histories.push_back({p, shader, lighting, {}, storedBackground()});
     }
     const RowIndex index = indexByRow(histories);
-    const Mat4 viewProjection = g_camera.viewProjection;
-    for (int t = 0; t < kTriangleCount; ++t) {
-        const MeshTriangle m = meshTriangle(viewProjection, t);
-        // As the frame: a shader out of range walks no row.
-        if (static_cast<uint32_t>(shader) < kShaderCount) {
-            forEachRow(scanTriangle(m.projected), m.tri,
-                       [&](const RowScan& r) { recordRow(r, t, m.tri, index, histories); });
-        }
-        if (g_settings.wireframe) {
-            recordOutline(m.outline, t, histories);
-        }
-    }
+    walkFrame(
+        g_camera.viewProjection, shader, g_settings.wireframe,
+        [&](int t, const TriangleVertices& tri, const RowScan& r) {
+            recordRow(r, t, tri, index, histories);
+        },
+        [&](int t, const TriangleOutline& outline, bool shown) {
+            if (shown) {
+                recordOutline(outline, t, histories);
+            }
+        });
     return histories;
 }

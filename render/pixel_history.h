@@ -29,11 +29,8 @@ struct PointWrite {
     PointShading shading;
 };
 
-// An outline's line that lights the pixel: from vertex line to vertex (line + 1) % 3.
-struct OutlineWrite {
-    int line;
-    int32_t x0, y0, x1, y1;
-};
+// An outline's line that lights the pixel.
+using OutlineWrite = OutlineLine;
 
 enum class WriteKind { kPoint, kOutline };
 

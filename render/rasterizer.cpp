@@ -162,21 +162,32 @@ YOrder orderByY(const float y[3]) {
     return {lowest, 3 - lowest - highest, highest};
 }
 
+namespace {
+
+// Shades the rows it is handed into points. Plain's and Flat's colour depends on the
+// triangle alone, so it is worked out once a triangle, at its first row.
+struct RowFill {
+    const Lighting& lighting;
+    int32_t shader;
+    PlotPoints& points;
+    int coloured = -1;  // the triangle that uniform belongs to
+    Colour uniform = {};
+
+    void operator()(int triangle, const TriangleVertices& tri, const RowScan& r) {
+        if ((shader == kPlainShader || shader == kFlatShader) && triangle != coloured) {
+            uniform = triangleColour(lighting, shader, tri);
+            coloured = triangle;
+        }
+        fillSpan(r.span, lighting, shader, uniform, points);
+    }
+};
+
+}  // namespace
+
 void fillTriangle(const Vec4 projected[3], const TriangleVertices& tri, const Lighting& lighting,
                   int32_t activeShader, PlotPoints& points) {
-    // Compared as unsigned, so negative values are out of range too. Out of range, the
-    // walk would plot nothing and leave no other trace, so it is not made.
-    if (static_cast<uint32_t>(activeShader) >= kShaderCount) {
-        return;
-    }
-    const TriangleScan scan = scanTriangle(projected);
-    // Plain's and Flat's colour depends on the triangle alone.
-    const bool uniformShader = activeShader == kPlainShader || activeShader == kFlatShader;
-    const Colour uniform =
-        uniformShader && scan.rowCount > 0 ? triangleColour(lighting, activeShader, tri) : Colour{};
-    forEachRow(scan, tri, [&](const RowScan& r) {
-        fillSpan(r.span, lighting, activeShader, uniform, points);
-    });
+    RowFill fill = {lighting, activeShader, points};
+    walkTriangle(projected, tri, activeShader, [&](const RowScan& r) { fill(0, tri, r); });
 }
 
 MeshTriangle meshTriangle(const Mat4& viewProjection, int t) {
@@ -194,17 +205,15 @@ MeshTriangle meshTriangle(const Mat4& viewProjection, int t) {
 
 void computeFrame(FramePlot& frame) {
     frame.points.clear();
-    const Mat4 viewProjection = g_camera.viewProjection;
     const Lighting lighting = currentLighting();
     const int32_t shader = g_settings.activeShader;
-
-    for (int t = 0; t < kTriangleCount; ++t) {
-        const MeshTriangle m = meshTriangle(viewProjection, t);
-        fillTriangle(m.projected, m.tri, lighting, shader, frame.points);
-        frame.triangleEnd[t] = static_cast<uint32_t>(frame.points.size());
-        frame.outlined[t] = g_settings.wireframe;
-        frame.outlines[t] = m.outline;
-    }
+    walkFrame(g_camera.viewProjection, shader, g_settings.wireframe,
+              RowFill{lighting, shader, frame.points},
+              [&frame](int t, const TriangleOutline& outline, bool shown) {
+                  frame.triangleEnd[t] = static_cast<uint32_t>(frame.points.size());
+                  frame.outlined[t] = shown;
+                  frame.outlines[t] = outline;
+              });
     // Every plotted pixel records its shader's name; the overlay reads the last one.
     if (!frame.points.empty()) {
         g_settings.shaderName = kShaderNames[shader];

@@ -6,6 +6,7 @@
 
 #include "render/frame_plot.h"
 #include "render/lighting.h"
+#include "render/shader_kind.h"
 #include "render/span.h"
 #include "render/triangle_vertices.h"
 #include "scene/vector_math.h"
@@ -51,9 +52,17 @@ struct RowScan {
 // Fills out with the row's span; false when the row plots nothing.
 bool scanRow(const TriangleScan& scan, const TriangleVertices& tri, uint32_t row, RowScan& out);
 
-// Hands every row that plots to consume, in drawing order.
+// Hands every row of the triangle that plots under shader to consume, in drawing order.
+// projected holds the vertices after the perspective divide, in the triangle's own order;
+// tri the matching world positions and vertex normals. A shader out of range walks no
+// row: its walk would plot nothing and leave no other trace.
 template <typename Consume>
-void forEachRow(const TriangleScan& scan, const TriangleVertices& tri, Consume&& consume) {
+void walkTriangle(const Vec4 projected[3], const TriangleVertices& tri, int32_t shader,
+                  Consume&& consume) {
+    if (!isShader(shader)) {
+        return;
+    }
+    const TriangleScan scan = scanTriangle(projected);
     for (uint32_t row = 0; row < scan.rowCount; ++row) {
         RowScan r;
         if (scanRow(scan, tri, row, r)) {
@@ -62,10 +71,22 @@ void forEachRow(const TriangleScan& scan, const TriangleVertices& tri, Consume&&
     }
 }
 
-// Appends to points what the triangle plots with the given shader, in plotting order.
-// projected holds the vertices after the perspective divide, in the triangle's own order;
-// tri holds the matching world positions and vertex normals. A shader outside 0..5
-// plots nothing.
+// The walk of one frame, for the frame itself and for a pixel's history alike: the mesh's
+// triangles in drawing order, each seen through viewProjection, hands each row that plots
+// under shader to row(t, tri, row), then the triangle's outline to outline(t, outline,
+// shown), shown while the outlines are on.
+template <typename Row, typename Outline>
+void walkFrame(const Mat4& viewProjection, int32_t shader, bool outlined, Row&& row,
+               Outline&& outline) {
+    for (int t = 0; t < kTriangleCount; ++t) {
+        const MeshTriangle m = meshTriangle(viewProjection, t);
+        walkTriangle(m.projected, m.tri, shader, [&](const RowScan& r) { row(t, m.tri, r); });
+        outline(t, m.outline, outlined);
+    }
+}
+
+// Appends to points what the triangle plots with the given shader, in plotting order;
+// projected and tri as for walkTriangle.
 void fillTriangle(const Vec4 projected[3], const TriangleVertices& tri, const Lighting& lighting,
                   int32_t activeShader, PlotPoints& points);
 

@@ -14,3 +14,9 @@ inline int32_t windowX(float x) {
 inline int32_t windowY(float y) {
     return static_cast<int32_t>(static_cast<double>(y) + kScreenOffsetY);
 }
+
+// The span column that windowX puts at window column x: within the window every column is
+// a float of its own, so the sum is exact and the difference undoes it.
+inline int64_t spanColumn(int32_t x) {
+    return int64_t{x} - kScreenOffsetX;
+}

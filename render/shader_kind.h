@@ -14,6 +14,12 @@ enum ShaderKind : int32_t {
 
 inline constexpr int kShaderCount = 6;
 
+// Whether the number names one of the shaders; compared as unsigned, so negative ones
+// do not.
+inline constexpr bool isShader(int32_t shader) {
+    return static_cast<uint32_t>(shader) < kShaderCount;
+}
+
 // One static text per shader, defined once for the whole program: g_settings.shaderName
 // always points at one of these, and comparing names by address must work everywhere.
 extern const char kPlainShaderName[];
