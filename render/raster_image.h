@@ -25,3 +25,6 @@ void drawWindowLine(RgbImage& image, int32_t x0, int32_t y0, int32_t x1, int32_t
 
 // The pixel at column x, row y counted from the bottom; the picture must contain it.
 Rgb8 windowPixel(const RgbImage& image, int32_t x, int32_t y);
+
+// The first pixel of row y counted from the bottom, which the picture must have.
+Rgb8* windowRow(RgbImage& image, int32_t y);

@@ -19,7 +19,8 @@ inline constexpr int32_t kClickOriginX = 312;
 inline constexpr int32_t kClickOriginY = 600;
 
 // Window rows count from the bottom, picture rows (as a picture file and an image viewer
-// count them) from the top: each is the other's flip.
-inline constexpr int32_t flippedRow(int32_t y) {
-    return kWindowHeight - 1 - y;
+// count them) from the top: each is the other's flip, in a picture as high as the window
+// unless another height is given.
+inline constexpr int32_t flippedRow(int32_t y, int32_t height = kWindowHeight) {
+    return height - 1 - y;
 }

@@ -53,9 +53,8 @@ RgbImage drawWindowPicture(const char* programName, DisplayFault fault) {
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     for (int32_t y = 0; y < kWindowHeight; ++y) {
-        // OpenGL's row 0 is the bottom, the picture's the top.
-        Rgb8* row = &image.pixels[static_cast<size_t>(kWindowHeight - 1 - y) * kWindowWidth];
-        glReadPixels(0, y, kWindowWidth, 1, GL_RGB, GL_UNSIGNED_BYTE, row);
+        // OpenGL's rows count from the bottom, as window rows do.
+        glReadPixels(0, y, kWindowWidth, 1, GL_RGB, GL_UNSIGNED_BYTE, windowRow(image, y));
     }
     return image;
 }
