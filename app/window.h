@@ -12,6 +12,10 @@ void createWindow(int& argc, char** argv);
 // shade model and the drawing space on the model-view matrix.
 void initDrawingState();
 
+// The clear colour of every frame after the first: the background. clearAndDrawHud sets
+// it after its clear, so that only the first frame is black.
+void clearLaterFrames();
+
 // Creates the window, registers the callbacks and runs the main loop; returns only
 // after a quit request.
 void initWindow(int argc, char** argv);

@@ -28,6 +28,10 @@ void createWindow(int& argc, char** argv) {
     initDrawingState();
 }
 
+void clearLaterFrames() {
+    glClearColor(kBackgroundColour[0], kBackgroundColour[1], kBackgroundColour[2], 1.0f);
+}
+
 void initDrawingState() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the first frame only
 #ifndef __EMSCRIPTEN__
@@ -55,7 +59,7 @@ void runMainLoop() {
 void clearAndDrawHud() {
     glClear(GL_COLOR_BUFFER_BIT);
     // Takes effect at the next frame's clear, so only the first frame is black.
-    glClearColor(kBackgroundColour[0], kBackgroundColour[1], kBackgroundColour[2], 1.0f);
+    clearLaterFrames();
     // The overlay goes first, so it names the shader of the frame before.
     drawHud();
 }

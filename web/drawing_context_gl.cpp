@@ -19,7 +19,7 @@ void onContextLost() {
 // last one is drawn once more, as it was: cleared to the background unless it was the first.
 void redrawStoppedPicture() {
     if (framesDrawn() > 1) {
-        glClearColor(kBackgroundColour[0], kBackgroundColour[1], kBackgroundColour[2], 1.0f);
+        clearLaterFrames();
     }
     if (framesDrawn() > 0) {
         glutPostRedisplay();
