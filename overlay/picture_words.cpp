@@ -14,7 +14,8 @@ const char* materialName() {
     return g_materials[g_settings.materialIndex].name;
 }
 
-// A display name as part of a file name; the names hold ASCII letters and blanks only.
+}  // namespace
+
 std::string fileWord(const char* name) {
     std::string word(name);
     for (char& c : word) {
@@ -22,8 +23,6 @@ std::string fileWord(const char* name) {
     }
     return word;
 }
-
-}  // namespace
 
 std::string pictureName() {
     const SceneSettings& s = g_settings;

@@ -19,6 +19,10 @@ SpokenSettings spokenSettings();
 // order above ("Pixel shader: Flat."); empty when none does.
 std::string changeSentence(const SpokenSettings& before, const SpokenSettings& after);
 
+// A display name as part of a file name: lower case, blanks as hyphens ("normal-map").
+// The names hold ASCII letters and blanks only.
+std::string fileWord(const char* name);
+
 // The file name for a saved picture: the shader's and the material's names, lower case,
 // blanks as hyphens, as in "prismadel-normal-map-brass.png".
 std::string pictureFileName();

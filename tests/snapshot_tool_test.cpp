@@ -441,7 +441,8 @@ TEST_F(SnapshotTool, BadInputNamesTheOptionAndTouchesNoFile) {
         {{"--material", "Brass metal", "-o", "a.png"},
          "--material: \"Brass metal\" is not a material; one of Black Plastic,"},
         {{"--list", "shader", "-o", "a.png"},
-         "--list: \"shader\" is not a list; one of shaders, materials\n"},
+         "--list: \"shader\" is not a list; one of shaders, materials, shader-file-words, "
+         "material-file-words\n"},
         {{"--list", "0"}, "--list: \"0\" is not a list"},
         {{"--ambient", "0.2x", "-o", "a.png"}, "--ambient: 0.2x is not a finite number"},
         {{"--ambient", "nan", "-o", "a.png"}, "--ambient: nan is not a finite number"},
@@ -724,6 +725,9 @@ TEST_F(SnapshotTool, ListsTheNamesOneALineInTheOrderOfTheirNumbers) {
         {"shaders", "Plain\nFlat\nGouraud\nPhong\nNormal Map\nLight Direction Map\n"},
         {"Materials",
          "Black Plastic\nBrass\nBronze\nChrome\nCopper\nGold\nPewter\nSilver\nPolished Silver\n"},
+        {"shader-file-words", "plain\nflat\ngouraud\nphong\nnormal-map\nlight-direction-map\n"},
+        {"material-file-words",
+         "black-plastic\nbrass\nbronze\nchrome\ncopper\ngold\npewter\nsilver\npolished-silver\n"},
     };
     for (const auto& c : cases) {
         // A list is all it prints: no file is written.

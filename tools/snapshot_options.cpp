@@ -13,6 +13,7 @@
 
 #include "app/key_names.h"
 #include "app/settings.h"
+#include "overlay/picture_words.h"
 #include "render/shader_kind.h"
 #include "scene/materials.h"
 #include "scene/window_geometry.h"
@@ -153,10 +154,16 @@ const std::vector<std::string> kShaderNameList =
     names(kShaderCount, [](int i) { return kShaderNames[i]; });
 const std::vector<std::string> kMaterialNameList =
     names(kMaterialCount, [](int i) { return g_materials[i].name; });
+const std::vector<std::string> kShaderWordList =
+    names(kShaderCount, [](int i) { return fileWord(kShaderNames[i]); });
+const std::vector<std::string> kMaterialWordList =
+    names(kMaterialCount, [](int i) { return fileWord(g_materials[i].name); });
 
 // What --list names, in the order of its names.
-const std::vector<std::string> kListNames = {"shaders", "materials"};
-const std::vector<std::string>* const kLists[] = {&kShaderNameList, &kMaterialNameList};
+const std::vector<std::string> kListNames = {"shaders", "materials", "shader-file-words",
+                                             "material-file-words"};
+const std::vector<std::string>* const kLists[] = {&kShaderNameList, &kMaterialNameList,
+                                                  &kShaderWordList, &kMaterialWordList};
 
 // One of names, in any case, or where numbered its index in plain digits; the text becomes
 // the index.
@@ -244,7 +251,8 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
     int listed = -1;
     app.add_option("--list", listed,
                    "print the names of the shaders or of the materials, one a line, in the "
-                   "order of their numbers, and write no file")
+                   "order of their numbers, and write no file; the -file-words lists give "
+                   "each name as file names hold it, lower case with blanks as hyphens")
         ->transform(namedChoice("a list", kListNames, false))
         ->type_name(CLI::detail::join(kListNames, "|"))
         ->default_str("")
