@@ -219,7 +219,7 @@ HWY_INLINE GouraudLanes<D> shadeGouraud(const LightingLanes<D>& l, const Vec3<D>
 
 template <class D>
 struct PhongLanes {
-    GouraudLanes<D> diffuse;  // L, d and the diffuse and ambient terms
+    GouraudLanes<D> gouraud;  // L, d and the diffuse and ambient terms
     Vec3<D> V;                // to the eye
     Vec3<D> I;                // from the light
     hn::Vec<D> k;
@@ -235,15 +235,15 @@ struct PhongLanes {
 template <class D>
 HWY_INLINE PhongLanes<D> shadePhong(const LightingLanes<D>& l, const Vec3<D>& P, const Vec3<D>& N) {
     const D df;
-    const GouraudLanes<D> diffuse = shadeGouraud(l, P, N);
+    const GouraudLanes<D> gouraud = shadeGouraud(l, P, N);
     const Vec3<D> V = normalize(l.eye - P);
-    const Vec3<D> I = negated(diffuse.L);
+    const Vec3<D> I = negated(gouraud.L);
     const hn::Vec<D> k = hn::Set(df, -2.0f) * dot3(I, N);
     const Vec3<D> R = normalize(I + k * N);
     const hn::Vec<D> s = dot3(R, V);
     const hn::Vec<D> p = positivePower(df, s, l.shininess);
     const ColourLanes<D> specular = l.lightIntensity * (p * l.specular);
-    return {.diffuse = diffuse,
+    return {.gouraud = gouraud,
             .V = V,
             .I = I,
             .k = k,
@@ -251,7 +251,7 @@ HWY_INLINE PhongLanes<D> shadePhong(const LightingLanes<D>& l, const Vec3<D>& P,
             .s = s,
             .p = p,
             .specular = specular,
-            .colour = diffuse.colour + specular};
+            .colour = gouraud.colour + specular};
 }
 
 template <class D>

@@ -48,7 +48,7 @@ using VHalf = hn::Vec<DHalf>;
 struct SpanLanes {
     VHalf left;
     VD width;
-    VD percent;
+    VD hundred;  // kPercentScale, which turns a fraction of the width into a percentage
     VD position[3];
     VD positionDelta[3];
     VD normal[3];
@@ -84,13 +84,13 @@ VHalf spanPercent(const SpanLanes& s, hn::Vec<DColumns> columns) {
     }
     const VHalf x = hn::ConvertTo(dh, columns);  // the column in single precision
     const VHalf d = x - s.left;
-    const VHalf t = hn::DemoteTo(dh, hn::PromoteTo(dd, d) / s.width * s.percent);
+    const VHalf t = hn::DemoteTo(dh, hn::PromoteTo(dd, d) / s.width * s.hundred);
     return s.reversed ? hn::Set(dh, static_cast<float>(kPercentScale)) - t : t;
 }
 
 // The span parameter u of the pixels in the given columns.
 VD spanParameter(const SpanLanes& s, hn::Vec<DColumns> columns) {
-    return hn::PromoteTo(DD(), spanPercent(s, columns)) / s.percent;
+    return hn::PromoteTo(DD(), spanPercent(s, columns)) / s.hundred;
 }
 
 void parameterAt(const Span& span, int32_t column, float& t, double& u) {
@@ -288,7 +288,7 @@ void keepQuantities(const GouraudLanes<DF>& r, PointShading& out) {
 }
 
 void keepQuantities(const PhongLanes<DF>& r, PointShading& out) {
-    keepQuantities(r.diffuse, out);
+    keepQuantities(r.gouraud, out);
     out.terms.insert(
         out.terms.end(),
         {term("V", "normalise(eye - P)", r.V), term("I", "-L", r.I),
