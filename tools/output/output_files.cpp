@@ -14,9 +14,14 @@
 
 namespace {
 
+// A write that takes nothing and names no error would be tried for ever: it fails, as EIO.
 bool writeAll(int fd, const std::string& bytes) {
     for (size_t done = 0; done < bytes.size();) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
         if (n < 0 && errno != EINTR) {
             return false;
         }

@@ -81,7 +81,7 @@ void releaseSignals(const sigset_t& was) {
     errno = error;
 }
 
-// The name is claimed with signals held, so a handler never sees half of it.
+// The caller holds the signals, so that a handler never sees half a name.
 bool claimSlot(const std::string& temp) {
     for (int i = 0; i < kMaxPendingFiles; ++i) {
         if (!s_used[i]) {
