@@ -3,9 +3,10 @@ against the build under test, in a copy of the repository's files that git track
 succeed, print what the guide says it prints, and write the very pictures that the guide
 shows above it, byte for byte. A picture the guide does not show may be written only by a
 command whose output the guide gives (a worked example that counts something); any other
-would go unchecked. Once all have run, `git status` in the copy must be clean: whatever they
-write lies where git ignores it. Every file of the repository that the guide names must
-exist."""
+would go unchecked. Every number in the prose is quoted from a fenced block or checked
+against the command it comes from (tests/guide_prose.py). Once all have run, `git status` in
+the copy must be clean: whatever they write lies where git ignores it. Every file of the
+repository that the guide names must exist."""
 
 import argparse
 import difflib
@@ -17,6 +18,7 @@ import sys
 import tempfile
 
 from scripts import guide_commands
+from tests import guide_prose
 
 # A code span naming a file of the repository, as "In the code: `render/span.cpp`" does.
 FILE_SPAN = re.compile(
@@ -77,9 +79,9 @@ def check(command, done, written, root, guide_dir):
     return faults
 
 
-def run_commands(commands, guide_dir, build_dir, source_dir):
-    """Runs the commands in order in a copy of the repository; returns their faults and
-    those of `git status` after them."""
+def run_commands(markdown, commands, guide_dir, build_dir, source_dir):
+    """Runs the commands in order in a copy of the repository, then the prose's checks;
+    returns their faults and those of `git status` after them."""
     faults = []
     with tempfile.TemporaryDirectory() as root:
         try:
@@ -90,6 +92,7 @@ def run_commands(commands, guide_dir, build_dir, source_dir):
         for command, done, written in guide_commands.run_in_order(commands, root):
             faults += [f"line {command.line}: {command.text.splitlines()[0]}: {fault}"
                        for fault in check(command, done, written, root, guide_dir)]
+        faults += guide_prose.faults(markdown, lambda marker: guide_prose.run_check(marker, root))
         status = git(["status", "--porcelain", "--untracked-files=all"], root).splitlines()
         if status:
             more = f" and {len(status) - STATUS_SHOWN} more" if len(status) > STATUS_SHOWN else ""
@@ -118,13 +121,15 @@ def main():
     if not commands:
         faults.append("no command found")
     guide_dir = os.path.dirname(os.path.abspath(args.guide))
-    faults += run_commands(commands, guide_dir, args.build, args.source)
+    faults += run_commands(markdown, commands, guide_dir, args.build, args.source)
     for fault in faults:
         print(f"{args.guide}: {fault}")
     pictures = sum(len(c.pictures) for c in commands)
     outputs = sum(c.output is not None for c in commands)
+    checks = sum(m.kind == "check" for m in guide_prose.markers(markdown))
     print(f"{len(commands)} commands run in order: {pictures} pictures and {outputs} outputs "
-          f"compared, `git status` looked at after them, {len(faults)} faults")
+          f"compared; {len(guide_prose.numbers(markdown))} prose numbers quoted or checked, "
+          f"by {checks} checks; `git status` looked at after them; {len(faults)} faults")
     return 1 if faults else 0
 
 

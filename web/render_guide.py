@@ -12,6 +12,7 @@ the PAGE_FILEs and the guide's files, one path relative to OUT_DIR a line."""
 
 import html
 import pathlib
+import re
 import shutil
 import sys
 import urllib.parse
@@ -19,6 +20,8 @@ import urllib.parse
 import markdown
 from markdown.treeprocessors import Treeprocessor
 
+# The guide's comments: notes for its test (the commands its numbers come from), not for readers.
+COMMENT = re.compile(r"<!--.*?-->", re.S)
 PICTURES = {".png", ".jpg", ".jpeg", ".gif", ".svg", ".webp"}
 STYLE = """
   body { font: 16px/1.5 sans-serif; max-width: 1040px; margin: 0 auto; padding: 8px; }
@@ -80,7 +83,7 @@ def render(guide, out_dir):
     md = markdown.Markdown(extensions=["tables", "fenced_code", "toc"])
     files = LocalFiles(md, guide)
     md.treeprocessors.register(files, "local_files", 0)
-    body = md.convert(guide.read_text(encoding="utf-8"))
+    body = md.convert(COMMENT.sub("", guide.read_text(encoding="utf-8")))
     title = md.toc_tokens[0]["name"] if md.toc_tokens else guide.stem
     page = out_dir / guide.with_suffix(".html").name
     page.write_text(
