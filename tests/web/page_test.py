@@ -7,7 +7,9 @@ pointer. Along the way it checks what a keyboard alone can reach, what a screen 
 the drawing context away and gives it back, stops the page with Escape, takes the context away
 once more, and loads the page again in a phone-wide window, where the canvas must fit, a tap
 land on the pixel under it (or probe it, in probe mode), the settings read at 11 pixels or
-more, and the Escape button stop it. The server is checked to hand out the page's own files only.
+more, and the Escape button stop it. Last come the guide's pages, their structure and what
+axe, the accessibility checker, finds there (tests/web/guide_page.py). The server is checked to
+hand out the page's own files only.
 
 The page's own frame requests are held back: the test serves a copy of the page whose head
 first replaces requestAnimationFrame, so the test runs one frame at a time and reads the canvas
@@ -40,7 +42,7 @@ from tests.e2e import images
 from tests.e2e import window_test  # the desktop window test: its steps and checks
 from tests.e2e.geometry import TITLE, WINDOW_HEIGHT, WINDOW_WIDTH, light_xy
 from tests.e2e.window_test import BLACK, CLICK, SHADER_ORDER, STEP_TIMEOUT, TestFailed, expect
-from tests.web import browsers
+from tests.web import browsers, guide_page
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -1025,6 +1027,7 @@ def main():
     parser.add_argument("--page", required=True, help="the built page's folder")
     parser.add_argument("--snapshot", required=True)
     parser.add_argument("--hud-replay", required=True)
+    parser.add_argument("--axe", required=True, help="axe-core's axe.min.js, for the guide")
     args = parser.parse_args()
     label = f"web_{args.engine}"
 
@@ -1058,6 +1061,7 @@ def main():
             url = f"http://127.0.0.1:{port}/"
             run_wide(engine, url, expected, hud_frames, served, note)
             run_narrow(engine, url, args.snapshot, directory, note)
+            guide_page.check_guide(engine, url, args.axe, note)
         except (TestFailed, browsers.EngineFailed) as failure:
             print(f"{label} FAILED: {failure}", file=sys.stderr)
             return 1
