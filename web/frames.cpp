@@ -1,9 +1,11 @@
 #include "web/frames.h"
 
+#include "web/light_mark.h"
 #include "web/page.h"
 #include "web/picture_description.h"
 #include "web/pixel_probe.h"
 #include "web/save_picture.h"
+#include "web/share_state.h"
 
 namespace {
 
@@ -14,6 +16,8 @@ void onFrameDrawn() {
     describePicture();
     savePictureIfAsked();
     showProbe();
+    showLightMark();
+    showShareState();
 }
 
 }  // namespace

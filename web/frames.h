@@ -3,7 +3,7 @@
 #pragma once
 
 // From now on, after each frame: the picture's words for a screen reader, a save that was
-// asked for, and the probed pixel's history.
+// asked for, the probed pixel's history, the light's marker, the link and the command.
 void watchFrames();
 
 // How many frames the page has drawn so far.

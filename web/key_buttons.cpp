@@ -38,3 +38,8 @@ void addKeyButtons() {
 EMSCRIPTEN_KEEPALIVE void prismadel_pressKeyButton(int index) {
     replayInputs({s_inputs[index]});
 }
+
+// Enter at the keyboard's cursor does what a left click there does.
+EMSCRIPTEN_KEEPALIVE void prismadel_clickAt(int x, int y) {
+    replayInputs({{InputKind::kClick, 0, x, y}});
+}

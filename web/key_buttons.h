@@ -7,3 +7,7 @@ void addKeyButtons();
 
 // The page's call when button index is pressed.
 extern "C" void prismadel_pressKeyButton(int index);
+
+// The page's call for Enter at the keyboard's cursor, at (x, y) of the canvas counted from
+// the top left: a left click there, through the window's own mouse callback.
+extern "C" void prismadel_clickAt(int x, int y);

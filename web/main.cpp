@@ -1,6 +1,7 @@
-// The page's entry: the desktop start-up, with the page's title, the keys at the picture,
+// The page's entry: the desktop start-up, with a check of what the page needs of Emscripten,
+// the settings of the link it was opened with, the page's title, the keys at the picture,
 // the browser's touch handling, its pixel grid, the watch on the drawing context, the work
-// after each frame, the buttons and the probe set up before the main loop starts.
+// after each frame, the buttons, the probe and the link set up before the main loop starts.
 #include <emscripten.h>
 
 #include "app/window.h"
@@ -11,10 +12,16 @@
 #include "web/page.h"
 #include "web/pixel_probe.h"
 #include "web/save_picture.h"
+#include "web/share_state.h"
 
 int main(int argc, char** argv) {
     computeMeshNormals();
     createWindow(argc, argv);
+    // A page that cannot work says so and draws nothing.
+    if (!prismadel_checkInternals()) {
+        return 1;
+    }
+    applyPageLink();
     emscripten_set_window_title(kWindowTitle);
     prismadel_giveKeysToThePicture();
     prismadel_leaveTouchesToTheBrowser();
@@ -24,6 +31,7 @@ int main(int argc, char** argv) {
     addKeyButtons();
     watchSaveButton();
     watchProbe();
+    watchShareAndRestart();
     runMainLoop();
     return 0;
 }

@@ -12,6 +12,73 @@ mergeInto(LibraryManager.library, {
   // The blob behind the last saved picture, given up when the next is saved.
   $savedPicture: {url: null},
 
+  // What the page draws over the picture, never into it: the pinned pixel, the pixel under
+  // the pointer or the keyboard's cursor, and the light. Coordinates are the canvas's pixels,
+  // counted from the top left, as the overlay's viewBox is.
+  $marks: {
+    set: function(id, x, y) {
+      var mark = document.getElementById(id);
+      if (x === null) {
+        mark.setAttribute('visibility', 'hidden');
+        return;
+      }
+      mark.setAttribute('transform', 'translate(' + (x + 0.5) + ' ' + (y + 0.5) + ')');
+      mark.setAttribute('visibility', 'visible');
+    },
+  },
+
+  // The keyboard's cursor: a picture pixel, and how many frames it has rested since it last
+  // moved (a screen reader hears it once it rests).
+  $keyboardCursor: {x: 512, y: 400, moved: false, restingFrames: 0, restFrames: 20},
+
+  // Whether taps and clicks pin pixels rather than place the light.
+  $probeMode: function() {
+    return document.getElementById('probe-mode').getAttribute('aria-pressed') === 'true';
+  },
+
+  // Says a sentence through the page's polite live region.
+  $say: function(sentence) {
+    document.getElementById('said').textContent = sentence;
+  },
+
+  // The Emscripten internals the page's code reaches into, each checked at load: a release
+  // of Emscripten that renamed one would otherwise fail later, in some handler, silently.
+  prismadel_checkInternals__deps: ['$GLUT', '$Browser', '$GL'],
+  prismadel_checkInternals: function() {
+    var functions = {
+      'GLUT.onKeydown': GLUT.onKeydown,
+      'GLUT.onKeyup': GLUT.onKeyup,
+      'GLUT.onMouseButtonDown': GLUT.onMouseButtonDown,
+      'GLUT.touchHandler': GLUT.touchHandler,
+      'Browser.calculateMouseEvent': Browser.calculateMouseEvent,
+      'Module.createContext': Module['createContext'],
+      'GL.deleteContext': GL.deleteContext,
+    };
+    var missing = Object.keys(functions).filter(function(name) {
+      return typeof functions[name] !== 'function';
+    });
+    var tables = {'GL.contexts': GL.contexts, 'GL.buffers': GL.buffers,
+                  'GL.programs': GL.programs, 'GL.shaders': GL.shaders};
+    Object.keys(tables).forEach(function(name) {
+      if (!Array.isArray(tables[name])) {
+        missing.push(name);
+      }
+    });
+    if (typeof GL.counter !== 'number') {
+      missing.push('GL.counter');
+    }
+    if (!missing.length) {
+      return true;
+    }
+    var fault = document.getElementById('page-fault');
+    fault.textContent = 'Prismadel cannot run on this page: the build of Emscripten it was ' +
+        'made with lacks ' + missing.join(', ') + ', which the page uses. Build it with the ' +
+        'Emscripten that scripts/install-deps installs.';
+    fault.hidden = false;
+    console.error(fault.textContent);
+    return false;
+  },
+
   prismadel_showHudLine: function(index, text, x, y) {
     var hud = document.getElementById('hud');
     var line = hud.children[index];
@@ -31,11 +98,18 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // The focus goes to the button that starts again before the buttons are disabled, so that
+  // a focused one never drops it to the body.
+  prismadel_showStopped__deps: ['$say'],
   prismadel_showStopped: function() {
-    document.getElementById('stopped').hidden = false;
+    var notice = document.getElementById('stopped');
+    notice.hidden = false;
+    var again = document.getElementById('start-again');
+    again.focus();
     document.querySelectorAll('#controls button').forEach(function(button) {
       button.disabled = true;
     });
+    say('Escape stopped Prismadel. Start again restarts it from its load values.');
   },
 
   prismadel_addKeyButton__deps: ['$keepKeysAtThePicture'],
@@ -56,15 +130,37 @@ mergeInto(LibraryManager.library, {
   // GLUT listens to the keys on the whole window, so it would take them from a focused button
   // too, and TAB would never move the focus. On the canvas alone they reach GLUT only while
   // the picture has the focus, where every binding works; Shift+Tab is left to the browser,
-  // as the way out.
-  prismadel_giveKeysToThePicture__deps: ['$GLUT'],
+  // as the way out. The keys that the window leaves unbound are the page's: the arrows and
+  // Enter work the keyboard's cursor, and the keys that scroll go on scrolling the page.
+  prismadel_giveKeysToThePicture__deps: ['$GLUT', '$keyboardCursor', '$marks', '$probeMode'],
   prismadel_giveKeysToThePicture: function() {
     var canvas = Module['canvas'];
     window.removeEventListener('keydown', GLUT.onKeydown, true);
     window.removeEventListener('keyup', GLUT.onKeyup, true);
+    var steps = {ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1]};
+    var scrolls = ['PageUp', 'PageDown', 'Home', 'End'];
     canvas.addEventListener('keydown', function(event) {
-      // GLUT reads keyCode, 9 for TAB, as some engines name the key of Shift+Tab otherwise.
-      if (!(event.keyCode === 9 && event.shiftKey)) {
+      var step = steps[event.key];
+      var cursor = keyboardCursor;
+      if (step) {
+        event.preventDefault();
+        var by = event.shiftKey ? 10 : 1;
+        cursor.x = Math.min(Math.max(cursor.x + by * step[0], 0), canvas.width - 1);
+        cursor.y = Math.min(Math.max(cursor.y + by * step[1], 0), canvas.height - 1);
+        cursor.moved = true;
+        cursor.restingFrames = 0;
+        marks.set('mark-hover', cursor.x, cursor.y);
+        Module['_prismadel_probePixel'](cursor.x, cursor.y);
+      } else if (event.key === 'Enter') {
+        event.preventDefault();
+        marks.set('mark-hover', cursor.x, cursor.y);
+        if (probeMode()) {
+          Module['_prismadel_pinPixel'](cursor.x, cursor.y);
+        } else {
+          Module['_prismadel_clickAt'](cursor.x, cursor.y);
+        }
+      } else if (scrolls.indexOf(event.key) < 0 && !(event.keyCode === 9 && event.shiftKey)) {
+        // GLUT reads keyCode, 9 for TAB, as some engines name the key of Shift+Tab otherwise.
         GLUT.onKeydown(event);
       }
     });
@@ -87,15 +183,28 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // After each frame: the callback, then the keyboard cursor's rest. A screen reader hears
+  // where the cursor is once it has rested some frames, not at every step.
+  prismadel_afterEachFrame__deps: ['$keyboardCursor', '$say'],
   prismadel_afterEachFrame: function(callback) {
-    Module['postMainLoop'] = {{{ makeDynCall('v', 'callback') }}};
+    var frame = {{{ makeDynCall('v', 'callback') }}};
+    Module['postMainLoop'] = function() {
+      frame();
+      var cursor = keyboardCursor;
+      if (cursor.moved && ++cursor.restingFrames >= cursor.restFrames) {
+        cursor.moved = false;
+        say('Cursor at pixel (' + cursor.x + ', ' + cursor.y + '), stored colour ' +
+            document.getElementById('probe-stored').textContent + '.');
+      }
+    };
   },
 
+  prismadel_describePicture__deps: ['$say'],
   prismadel_describePicture: function(name, sentence) {
     Module['canvas'].setAttribute('aria-label', UTF8ToString(name));
     var said = UTF8ToString(sentence);
     if (said) {
-      document.getElementById('said').textContent = said;
+      say(said);
     }
   },
 
@@ -108,79 +217,144 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // A PNG's bytes with a tEXt chunk per "keyword=text" line after its header, as the
+  // snapshot tool writes them (tools/png_file.cpp): length, type, data, CRC-32.
+  $withPngTexts: function(png, lines) {
+    var table = [];
+    for (var n = 0; n < 256; ++n) {
+      var c = n;
+      for (var k = 0; k < 8; ++k) {
+        c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+      }
+      table.push(c >>> 0);
+    }
+    var crc = function(bytes) {
+      var c = 0xffffffff;
+      for (var i = 0; i < bytes.length; ++i) {
+        c = table[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
+      }
+      return (c ^ 0xffffffff) >>> 0;
+    };
+    var bigEndian = function(value) {
+      return [value >>> 24, (value >>> 16) & 0xff, (value >>> 8) & 0xff, value & 0xff];
+    };
+    var chunks = [];
+    lines.split('\n').forEach(function(line) {
+      var equals = line.indexOf('=');
+      // Latin-1 bytes; the words are ASCII.
+      var text = 'tEXt' + line.slice(0, equals) + '\0' + line.slice(equals + 1);
+      var body = Uint8Array.from(text, function(ch) { return ch.charCodeAt(0); });
+      chunks.push(Uint8Array.from(bigEndian(body.length - 4)), body,
+                  Uint8Array.from(bigEndian(crc(body))));
+    });
+    var afterHeader = 8 + 4 + 4 + 13 + 4;  // the signature, then IHDR
+    return new Blob([png.subarray(0, afterHeader)].concat(chunks, [png.subarray(afterHeader)]),
+                    {type: 'image/png'});
+  },
+
   // Called in the task that drew the frame, while the canvas still holds it: toBlob copies
   // the pixels at once and encodes them later.
-  prismadel_savePicture__deps: ['$savedPicture'],
-  prismadel_savePicture: function(name) {
+  prismadel_savePicture__deps: ['$savedPicture', '$withPngTexts'],
+  prismadel_savePicture: function(name, texts) {
     var fileName = UTF8ToString(name);
-    Module['canvas'].toBlob(function(blob) {
-      if (savedPicture.url) {
-        URL.revokeObjectURL(savedPicture.url);
-      }
-      savedPicture.url = URL.createObjectURL(blob);
-      var link = document.createElement('a');
-      link.href = savedPicture.url;
-      link.download = fileName;
-      document.body.appendChild(link);
-      link.click();
-      link.remove();
+    var lines = UTF8ToString(texts);
+    Module['canvas'].toBlob(function(encoded) {
+      encoded.arrayBuffer().then(function(buffer) {
+        var blob = withPngTexts(new Uint8Array(buffer), lines);
+        if (savedPicture.url) {
+          URL.revokeObjectURL(savedPicture.url);
+        }
+        savedPicture.url = URL.createObjectURL(blob);
+        var link = document.createElement('a');
+        link.href = savedPicture.url;
+        link.download = fileName;
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+      });
     }, 'image/png');
   },
 
-  // The pointer probes while it is over the canvas. A finger, which has no such hover, probes
-  // with a tap while the probe-mode button is pressed, until it is released, and then places
-  // no light. The button's aria-pressed is the mode.
-  prismadel_watchProbe__deps: ['$Browser', '$keepKeysAtThePicture'],
+  // The pointer previews the pixel under it while it is over the canvas. In probe mode (the
+  // button's aria-pressed) a click or a tap pins the pixel under it instead of placing the
+  // light; a finger, which has no hover, probes only so. The Unpin button lets the pin go.
+  prismadel_watchProbe__deps: ['$Browser', '$GLUT', '$keepKeysAtThePicture', '$marks',
+                               '$probeMode'],
   prismadel_watchProbe: function() {
     var canvas = Module['canvas'];
     var toggle = document.getElementById('probe-mode');
-    var tapsProbe = function() {
-      return toggle.getAttribute('aria-pressed') === 'true';
-    };
-    var probe = function(event) {
+    var pixelOf = function(event) {
       Browser.calculateMouseEvent(event);  // the canvas pixel, found as a click's is
-      Module['_prismadel_probePixel'](Browser.mouseX, Browser.mouseY);
+      return [Browser.mouseX, Browser.mouseY];
     };
     canvas.addEventListener('pointermove', function(event) {
       if (event.pointerType !== 'touch') {
-        probe(event);
+        var pixel = pixelOf(event);
+        marks.set('mark-hover', pixel[0], pixel[1]);
+        Module['_prismadel_probePixel'](pixel[0], pixel[1]);
       }
     });
     canvas.addEventListener('pointerleave', function(event) {
       if (event.pointerType !== 'touch') {
+        marks.set('mark-hover', null);
         Module['_prismadel_endProbe']();
       }
     });
-    // At the tap's end, so that a swipe that scrolls the page (which cancels the pointer)
-    // probes nothing.
+    // At the press's end, so that a swipe that scrolls the page (which cancels the pointer)
+    // pins nothing.
     canvas.addEventListener('pointerup', function(event) {
-      if (event.pointerType === 'touch' && tapsProbe()) {
-        probe(event);
+      if (probeMode()) {
+        var pixel = pixelOf(event);
+        Module['_prismadel_pinPixel'](pixel[0], pixel[1]);
       }
     });
-    // A cancelled end of a touch keeps the browser from sending the mouse events of a tap.
+    // In probe mode a press reaches no mouse callback; a cancelled end of a touch keeps the
+    // browser from sending the mouse events of a tap.
+    window.removeEventListener('mousedown', GLUT.onMouseButtonDown, true);
+    window.addEventListener('mousedown', function(event) {
+      if (!(probeMode() && event.target === canvas)) {
+        GLUT.onMouseButtonDown(event);
+      }
+    }, true);
     canvas.addEventListener('touchend', function(event) {
-      if (tapsProbe()) {
+      if (probeMode()) {
         event.preventDefault();
       }
     });
     keepKeysAtThePicture(toggle);
     toggle.addEventListener('click', function() {
-      var on = !tapsProbe();
-      toggle.setAttribute('aria-pressed', String(on));
-      if (!on) {
-        Module['_prismadel_endProbe']();
+      toggle.setAttribute('aria-pressed', String(!probeMode()));
+    });
+    // aria-disabled rather than disabled, so that a press with the keys keeps its focus.
+    var unpin = document.getElementById('unpin');
+    unpin.addEventListener('click', function() {
+      if (unpin.getAttribute('aria-disabled') !== 'true') {
+        Module['_prismadel_unpin']();
       }
     });
   },
 
-  prismadel_showProbe: function(x, y, text) {
+  // Only what changed is written again, so that the panel is laid out anew only then.
+  prismadel_showProbe: function(x, y, pinned, pixel, stored, verdict, text) {
     var panel = document.getElementById('probe');
+    var put = function(id, value) {
+      var element = document.getElementById(id);
+      if (element.textContent !== value) {
+        element.textContent = value;
+      }
+    };
     panel.dataset.x = x;
     panel.dataset.y = y;
-    var history = document.getElementById('probe-history');
-    history.textContent = UTF8ToString(text);
-    history.hidden = false;
+    panel.dataset.pinned = String(!!pinned);
+    put('probe-pixel', UTF8ToString(pixel));
+    put('probe-stored', UTF8ToString(stored));
+    document.getElementById('probe-swatch').style.background = 'rgb' + UTF8ToString(stored);
+    put('probe-verdict', UTF8ToString(verdict));
+    put('probe-whose', pinned ? 'Pinned, following the frames.' :
+        'Under the pointer or the cursor, following the frames.');
+    put('probe-history', UTF8ToString(text));
+    document.getElementById('probe-lines').hidden = false;
+    document.getElementById('probe-history').hidden = false;
     document.getElementById('probe-ended').hidden = true;
   },
 
@@ -189,10 +363,69 @@ mergeInto(LibraryManager.library, {
         document.getElementById('probe-history').hidden;
   },
 
+  // The pinned pixel (x < 0: none), marked on the picture.
+  prismadel_showPin__deps: ['$marks'],
+  prismadel_showPin: function(x, y) {
+    marks.set('mark-pin', x < 0 ? null : x, y);
+    document.getElementById('unpin').setAttribute('aria-disabled', String(x < 0));
+  },
+
+  // The light's marker at the window pixel a click would place it from, labelled with z.
+  prismadel_showLight: function(x, y, z) {
+    var light = document.getElementById('mark-light');
+    light.setAttribute('transform', 'translate(' + x + ' ' + y + ')');
+    document.getElementById('mark-light-z').textContent = 'z ' + UTF8ToString(z);
+  },
+
+  prismadel_showShare: function(query, command) {
+    var link = document.getElementById('share-link');
+    link.value = location.origin + location.pathname + '?' + UTF8ToString(query);
+    document.getElementById('snapshot-command').value = UTF8ToString(command);
+  },
+
+  // The link the page was opened with, without its "?", for the core to read (and free).
+  prismadel_pageQuery: function() {
+    return allocateUTF8(location.search.slice(1));
+  },
+
+  prismadel_showLinkFault: function(reason) {
+    var fault = document.getElementById('link-fault');
+    fault.textContent = 'The settings of the link this page was opened with cannot be read: ' +
+        UTF8ToString(reason) + '. The picture starts from its load values instead.';
+    fault.hidden = false;
+  },
+
+  // Copying the link, and starting again from the load values: a fresh load of the page's
+  // own address, without a link's settings.
+  prismadel_watchShareAndRestart__deps: ['$say'],
+  prismadel_watchShareAndRestart: function() {
+    var link = document.getElementById('share-link');
+    document.getElementById('copy-link').addEventListener('click', function() {
+      var copied = function() { say('Link copied.'); };
+      var byHand = function() {
+        link.select();
+        if (document.execCommand('copy')) {
+          copied();
+        } else {
+          say('The link could not be copied; it is selected, to copy by hand.');
+        }
+      };
+      if (navigator.clipboard && navigator.clipboard.writeText) {
+        navigator.clipboard.writeText(link.value).then(copied, byHand);
+      } else {
+        byHand();
+      }
+    });
+    document.getElementById('start-again').addEventListener('click', function() {
+      location.assign(location.pathname);
+    });
+  },
+
   prismadel_showContextLost: function(shown) {
     document.getElementById('context-lost').hidden = !shown;
   },
 
+  prismadel_watchContext__deps: ['$glTablesInUse'],
   prismadel_watchContext: function(lost, restored) {
     var canvas = Module['canvas'];
     canvas.addEventListener('webglcontextlost', function(event) {
@@ -205,11 +438,38 @@ mergeInto(LibraryManager.library, {
   },
 
   // The context given back holds none of the buffers and programs that Emscripten's GL
-  // emulation made in it; making the module's context again, as glutCreateWindow did, makes
-  // them anew.
+  // emulation made in it. The lost one's entry and the tables of its objects are let go, and
+  // the module's context is made again, as glutCreateWindow made it, so that nothing piles
+  // up from one loss to the next.
+  prismadel_renewContext__deps: ['$GL'],
   prismadel_renewContext: function() {
     var attributes = Module.ctx.getContextAttributes();
+    if (GL.currentContext) {
+      GL.deleteContext(GL.currentContext.handle);
+    }
+    ['buffers', 'programs', 'framebuffers', 'renderbuffers', 'textures', 'shaders', 'vaos',
+     'queries', 'samplers', 'transformFeedbacks', 'syncs', 'contexts'].forEach(function(name) {
+      if (Array.isArray(GL[name])) {
+        GL[name].length = 0;
+      }
+    });
+    GL.counter = 1;  // every table is empty, so the names start again
+    GL.currArrayBuffer = 0;
+    GL.currElementArrayBuffer = 0;
     Module.ctx = null;  // else createContext hands back the context it has made
     Module['createContext'](Module['canvas'], true, true, attributes);
+  },
+
+  // What the page's WebGL layer holds, for a test to see that nothing grows: the entries in
+  // use in each of Emscripten's GL tables.
+  $glTablesInUse__deps: ['$GL'],
+  $glTablesInUse__postset: 'Module["glTablesInUse"] = glTablesInUse;',
+  $glTablesInUse: function() {
+    var inUse = {};
+    ['contexts', 'buffers', 'programs', 'shaders', 'textures', 'vaos'].forEach(function(name) {
+      inUse[name] = GL[name].filter(function(entry) { return entry; }).length;
+    });
+    inUse.length = GL.contexts.length;
+    return inUse;
   },
 });

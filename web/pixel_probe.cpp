@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include <optional>
 #include <string>
 
 #include "app/quit_request.h"
@@ -11,12 +10,39 @@
 #include "render/pixel_notes.h"
 #include "scene/window_geometry.h"
 #include "web/page.h"
+#include "web/share_state.h"
 
 namespace {
 
-std::optional<WindowPixel> s_probed;
-std::string s_shown;    // what the panel was given since the probe began
-std::string s_verdict;  // the one-line verdict of that history
+std::optional<WindowPixel> s_previewed;
+std::optional<WindowPixel> s_pinned;
+std::string s_shown;  // what the panel was given since it last changed pixel
+std::optional<WindowPixel> s_shownPixel;
+
+bool inWindow(int x, int y) {
+    return x >= 0 && x < kWindowWidth && y >= 0 && y < kWindowHeight;
+}
+
+std::string storedText(const Rgb8& c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+           ")";
+}
+
+// Without frames to come, the panel and the link follow at once.
+void showIfStopped() {
+    if (quitRequested()) {
+        showProbe();
+        showShareState();
+    }
+}
+
+void showPinMark() {
+    if (s_pinned) {
+        prismadel_showPin(s_pinned->x, flippedRow(s_pinned->y));
+    } else {
+        prismadel_showPin(-1, -1);
+    }
+}
 
 }  // namespace
 
@@ -25,36 +51,70 @@ void watchProbe() {
 }
 
 void showProbe() {
-    if (!s_probed) {
+    const std::optional<WindowPixel> shown = s_previewed ? s_previewed : s_pinned;
+    if (!shown) {
         return;
     }
-    const PixelHistory history = pixelHistories({*s_probed}).front();
+    const PixelHistory history = pixelHistories({*shown}).front();
     const std::string text = historyText(history);
-    if (text != s_shown) {
-        s_shown = text;
-        s_verdict = pixelVerdict(history);  // ready for the panel as it is handed the text
-        prismadel_showProbe(s_probed->x, s_probed->y, text.c_str());
+    if (text == s_shown && shown == s_shownPixel) {
+        return;
     }
+    const bool pinned = !s_previewed;
+    prismadel_showProbe(shown->x, shown->y, pinned, text.substr(0, text.find('\n')).c_str(),
+                        storedText(history.stored).c_str(), pixelVerdict(history).c_str(),
+                        text.c_str());
+    s_shown = text;
+    s_shownPixel = shown;
+}
+
+std::optional<PicturePixel> pinnedPixel() {
+    if (!s_pinned) {
+        return std::nullopt;
+    }
+    return PicturePixel{s_pinned->x, flippedRow(s_pinned->y)};
+}
+
+void pinPixel(const std::optional<PicturePixel>& pixel) {
+    s_pinned.reset();
+    if (pixel) {
+        s_pinned = WindowPixel{(*pixel)[0], flippedRow((*pixel)[1])};
+    }
+    s_shownPixel.reset();  // the panel says anew whose history it shows
+    showPinMark();
 }
 
 EMSCRIPTEN_KEEPALIVE void prismadel_probePixel(int x, int y) {
-    if (x < 0 || x >= kWindowWidth || y < 0 || y >= kWindowHeight) {
+    if (!inWindow(x, y)) {
         prismadel_endProbe();
         return;
     }
-    s_probed = WindowPixel{x, flippedRow(y)};
-    // After Escape no frame comes, and the picture stays as the settings drew it.
-    if (quitRequested()) {
-        showProbe();
-    }
+    s_previewed = WindowPixel{x, flippedRow(y)};
+    showIfStopped();
 }
 
 EMSCRIPTEN_KEEPALIVE void prismadel_endProbe() {
-    s_probed.reset();
-    s_shown.clear();  // the next probe shows its history anew
-    prismadel_showProbeEnded();
+    s_previewed.reset();
+    if (s_pinned) {
+        showIfStopped();
+    } else {
+        s_shownPixel.reset();  // the next probe shows its history anew
+        prismadel_showProbeEnded();
+    }
 }
 
-EMSCRIPTEN_KEEPALIVE const char* prismadel_probeVerdict() {
-    return s_verdict.c_str();
+EMSCRIPTEN_KEEPALIVE void prismadel_pinPixel(int x, int y) {
+    if (inWindow(x, y)) {
+        s_previewed.reset();
+        pinPixel(PicturePixel{x, y});
+        showIfStopped();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void prismadel_unpin() {
+    pinPixel(std::nullopt);
+    if (!s_previewed) {
+        prismadel_showProbeEnded();
+    }
+    showIfStopped();
 }

@@ -1,23 +1,31 @@
-// The page's pixel probe: the history of the canvas pixel under the pointer (or under the
-// last tap, in probe mode), worked out by the core after each frame with the settings that
-// drew it, and shown in the panel beside the picture. Nothing is worked out while no pixel
-// is probed.
+// The page's pixel probe: the history of a canvas pixel, worked out by the core after each
+// frame with the settings that drew it, and shown in the panel beside the picture. The pixel
+// under the pointer (or the keyboard's cursor) is previewed; a pinned pixel is shown
+// whenever none is previewed, through any key, button or click, until it is let go or
+// another is pinned. Nothing is worked out while no pixel is previewed or pinned.
 #pragma once
 
-// From now on the pointer over the canvas, and a tap in probe mode, probe the pixel there.
+#include <optional>
+
+#include "app/share_link.h"
+
+// From now on the pointer over the canvas previews the pixel there, and a click or a tap
+// in probe mode pins it.
 void watchProbe();
 
-// After a frame: hands the probed pixel's history to the panel, when it differs from what
+// After a frame: hands the shown pixel's history to the panel, when it differs from what
 // the panel shows.
 void showProbe();
 
-// The page's calls: a pixel counted from the top left, as the mouse callback counts it (a
-// pixel outside the canvas ends the probe; after Escape, when no frame comes, its history
-// is shown at once), and the end of probing: the panel keeps the last history.
+// The pinned pixel, if any, and pinning one (a link's pin, at load).
+std::optional<PicturePixel> pinnedPixel();
+void pinPixel(const std::optional<PicturePixel>& pixel);
+
+// The page's calls, each with a pixel counted from the top left, as the mouse callback
+// counts it: a preview (a pixel outside the canvas ends it), its end (the panel goes back
+// to the pin, or keeps the last history), a pin, and letting the pin go. After Escape, when
+// no frame comes, each shows its history at once.
 extern "C" void prismadel_probePixel(int x, int y);
 extern "C" void prismadel_endProbe();
-
-// The one-line verdict of the history last handed to the panel (which write decides the
-// stored colour, and why), in UTF-8; the panel keeps it, as it keeps the history, after
-// the probe ends. Valid until the next history is shown; empty before the first.
-extern "C" const char* prismadel_probeVerdict();
+extern "C" void prismadel_pinPixel(int x, int y);
+extern "C" void prismadel_unpin();

@@ -2,8 +2,12 @@
 
 #include <emscripten.h>
 
+#include <string>
+
+#include "app/share_link.h"
 #include "overlay/picture_words.h"
 #include "web/page.h"
+#include "web/pixel_probe.h"
 
 namespace {
 
@@ -18,7 +22,12 @@ void watchSaveButton() {
 void savePictureIfAsked() {
     if (s_saveAsked) {
         s_saveAsked = false;
-        prismadel_savePicture(pictureFileName().c_str());
+        // As the snapshot tool's pictures say how to draw them again.
+        std::string texts;
+        for (const auto& [keyword, text] : pictureTexts(pinnedPixel(), false)) {
+            texts += (texts.empty() ? "" : "\n") + keyword + "=" + text;
+        }
+        prismadel_savePicture(pictureFileName().c_str(), texts.c_str());
     }
 }
 
