@@ -26,6 +26,7 @@ import itertools
 import json
 import math
 import os
+import shlex
 import socket
 import subprocess
 import sys
@@ -49,7 +50,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SERVE = os.path.join(HERE, "..", "..", "scripts", "serve-web")
 SERVED_LIST = "served-files.txt"
 TIMED_FRAMES = 100
-WIDE, NARROW, NARROWEST = 1280, 390, 320  # viewport widths, CSS pixels
+# Viewports, CSS pixels: the main run's, where the picture shows pixel for pixel with its
+# overlay; those every load must fit, the whole picture in view; the phones'.
+WIDE = (1920, 1080)
+VIEWPORTS = [(1920, 1080), (1366, 768), (1280, 1024), (390, 844), (320, 568)]
+NARROW, NARROWEST = (390, 844), (320, 568)
+BESIDE_FROM = 1280  # the probe panel's first lines beside the picture from this width up
+FULL_SIZE = (1600, 1000)  # the picture 1:1 wherever the viewport is at least this
 SMALLEST_TEXT = 11  # CSS pixels
 # In the narrow window: the canvas pixel a finger taps, on the right half of the pyramid.
 TAP_PIXEL = (677, 317)
@@ -141,26 +148,30 @@ SCRIPT += [("frame", Frame(None)), ("key", "SPACE"),
                            "Map.")),
            ("frame", Frame(None)),
            ("button", "save-picture"), ("frame", Frame("key after buttons", saved=SAVED))]
-# The keyboard alone: Shift+Tab leaves the picture for the buttons before it, where Tab and
-# Shift+Tab move between them and Space and Enter press them; Tab from the last one (the
-# probe mode's) comes back to the picture, where TAB steps the material again.
-# A press of a focused button, and its frame, is left out where the engine cannot press one
-# with a key: F2 twice leaves the same picture either way.
-KEYBOARD = [
-    ("move", ("SHIFT+TAB", "probe-mode")), ("move", ("SHIFT+TAB", "save-picture")),
+# The keyboard alone: Shift+Tab leaves the picture for the link that skips to the buttons
+# after it, Enter there leads to them, and Tab and Shift+Tab move between them, where Space
+# and Enter press them; Shift+Tab from the first comes back to the picture, where TAB steps
+# the material again. An engine that cannot press a focused control with a key leaves the
+# picture for the skip link and the guide's link before it, and comes back.
+KEYBOARD = ([("move", ("SHIFT+TAB", "to-controls")), ("move", ("ENTER", "controls"))] +
+            [("move", ("TAB", key)) for key in ["A", "Z", "O", "L", "W", "S", "SPACE", "TAB", "F2"]] + [
     ("frame", Frame(None)),
-    ("move", ("SHIFT+TAB", "Escape")), ("move", ("SHIFT+TAB", "F2")),
     ("press", ("SPACE", "F2")), ("frame", Frame(_after("focused F2", "F2"), "Wireframe: on.")),
     ("press", ("ENTER", "F2")),
     ("frame", Frame(_after("F2 again", "F2"), "Wireframe: off.")),
     ("move", ("TAB", "Escape")), ("move", ("TAB", "save-picture")), ("frame", Frame(None)),
     ("press", ("ENTER", "save-picture")), ("frame", Frame("F2 again", saved=SAVED)),
-    ("move", ("TAB", "probe-mode")), ("move", ("TAB", "prismadel")),
+    ("move", ("TAB", "probe-mode"))] +
+    [("move", ("SHIFT+TAB", key)) for key in ["save-picture", "Escape", "F2", "TAB", "SPACE", "S",
+                                              "W", "L", "O", "Z", "A", "prismadel"]] + [
     ("key", "TAB"), ("frame", Frame(_after("last", "TAB"), "Material name: Copper.")),
     ("frame", Frame(None)),
+])
+KEYBOARD_WITHOUT_PRESSES = [
+    ("move", ("SHIFT+TAB", "to-controls")), ("move", ("SHIFT+TAB", "guide-link")),
+    ("move", ("TAB", "to-controls")), ("move", ("TAB", "prismadel")),
+    ("key", "TAB"), ("frame", Frame("last", "Material name: Copper.")), ("frame", Frame(None)),
 ]
-KEYBOARD_WITHOUT_PRESSES = [event for i, event in enumerate(KEYBOARD)
-                            if event[0] != "press" and KEYBOARD[i - 1][0] != "press"]
 OUTLINED = {"outlines", "button 7, F2", "focused F2"}  # lines may lie a pixel off the snapshot's
 LAST = "last"
 
@@ -209,8 +220,11 @@ FRAME_GATE = """
 PROBE_PANEL = """(() => {
   const panel = document.getElementById('probe');
   const history = document.getElementById('probe-history');
+  const text = (id) => document.getElementById(id).textContent;
   return {pixel: [panel.dataset.x, panel.dataset.y].map(Number), text: history.textContent,
-          shown: !history.hidden, ended: !document.getElementById('probe-ended').hidden};
+          shown: !history.hidden, ended: !document.getElementById('probe-ended').hidden,
+          pinned: panel.dataset.pinned === 'true',
+          first: [text('probe-pixel'), text('probe-stored'), text('probe-verdict')]};
 })"""
 
 # Runs the frames asked for so far, waits for their drawing to finish and reads the canvas
@@ -267,8 +281,12 @@ const box = (e) => { const r = e.getBoundingClientRect();
 const hud = document.getElementById('hud');
 const m = hud.getScreenCTM();
 const root = document.documentElement;
-return {viewport: root.clientWidth, overflow: root.scrollWidth - root.clientWidth,
+const lines = document.getElementById('probe-lines');
+return {viewport: root.clientWidth, height: root.clientHeight,
+        overflow: root.scrollWidth - root.clientWidth,
         canvas: box(document.getElementById('prismadel')),
+        first: lines.hidden ? null : ['probe-pixel', 'probe-stored', 'probe-verdict'].map(
+            (id) => box(document.getElementById(id))),
         hud: getComputedStyle(hud).display === 'none' ? null : [m.e, m.f, m.a, m.d],
         settings: box(document.getElementById('settings')),
         probe: box(document.getElementById('probe')),
@@ -308,14 +326,18 @@ def free_port():
         return s.getsockname()[1]
 
 
-def gated_copy(page_dir, directory):
+def gated_copy(page_dir, directory, name="page", script=None):
     """The built folder with the frame gate first in the page's head; the rest as built, the
-    files the server must not hand out included."""
-    copy = os.path.join(directory, "page")
+    files the server must not hand out included, but for the page's script where another
+    is given."""
+    copy = os.path.join(directory, name)
     os.mkdir(copy)
-    for name in os.listdir(page_dir):
-        if name != "index.html":
-            os.symlink(os.path.join(os.path.abspath(page_dir), name), os.path.join(copy, name))
+    for entry in os.listdir(page_dir):
+        if entry == "prismadel.js" and script is not None:
+            with open(os.path.join(copy, entry), "w") as f:
+                f.write(script)
+        elif entry != "index.html":
+            os.symlink(os.path.join(os.path.abspath(page_dir), entry), os.path.join(copy, entry))
     with open(os.path.join(page_dir, "index.html")) as f:
         html_text = f.read()
     expect(html_text.count("<head>") == 1, "the page has no single <head>")
@@ -493,7 +515,8 @@ def check_saved(engine, name, result, what):
     expect(len(saved) == 1, f"{what}: {len(saved)} pictures saved at once")
     file_name, data = saved[0]
     expect(file_name == name, f"{what}: saved as {file_name!r}, not {name!r}")
-    with Image.open(io.BytesIO(base64.b64decode(data))) as image:
+    png = base64.b64decode(data)
+    with Image.open(io.BytesIO(png)) as image:
         expect(image.format == "PNG" and image.size == (WINDOW_WIDTH, WINDOW_HEIGHT),
                f"{what}: saved a {image.format} of {image.size}")
         rgba = image.convert("RGBA")
@@ -504,6 +527,19 @@ def check_saved(engine, name, result, what):
            if rgb[3 * i:3 * i + 3] != result["picture"].rgb[3 * i:3 * i + 3]]
     expect(not bad, f"{what}: {len(bad)} pixels of the saved picture differ from the canvas: "
            + images.describe(result["picture"], bad))
+    return png
+
+
+def png_texts(png):
+    """The tEXt chunks of a PNG file, keyword to text."""
+    texts, at = {}, 8
+    while at + 12 <= len(png):
+        length = int.from_bytes(png[at:at + 4], "big")
+        if png[at + 4:at + 8] == b"tEXt":
+            keyword, text = png[at + 8:at + 8 + length].split(b"\0", 1)
+            texts[keyword.decode("latin-1")] = text.decode("latin-1")
+        at += 12 + length
+    return texts
 
 
 def probe_text(snapshot, argv, pixel):
@@ -512,20 +548,26 @@ def probe_text(snapshot, argv, pixel):
                           capture_output=True, text=True).stdout
 
 
-def check_probe(panel, want, pixel, picture, what):
+def check_probe(panel, want, pixel, picture, what, pinned=False):
     """The probe panel shows the history the snapshot tool gave for the picture pixel, names
-    its window pixel and follows; with the canvas where it is exact (no outline), the stored
-    colour in the history is the canvas's there."""
+    its window pixel, says whether it is pinned and follows; its first lines are the
+    history's pixel, stored colour and a verdict. With the canvas where it is exact (no
+    outline), the stored colour in the history is the canvas's there."""
     window = [pixel[0], WINDOW_HEIGHT - 1 - pixel[1]]
-    expect(panel["shown"] and not panel["ended"] and panel["pixel"] == window,
+    expect(panel["shown"] and not panel["ended"] and panel["pixel"] == window and
+           panel["pinned"] == pinned,
            f"{what}: the probe panel names window pixel {panel['pixel']} (shown "
-           f"{panel['shown']}, ended {panel['ended']}), not {window} for picture pixel {pixel}")
+           f"{panel['shown']}, ended {panel['ended']}, pinned {panel['pinned']}), not "
+           f"{window} for picture pixel {pixel} (pinned {pinned})")
     if panel["text"] != want:
         lines = itertools.zip_longest(panel["text"].splitlines(True), want.splitlines(True))
         line, wanted = next((a, b) for a, b in lines if a != b)
         raise TestFailed(f"{what}: the probe panel reads {line!r}, where the snapshot tool "
                          f"says {wanted!r}")
     said = next(line for line in want.splitlines() if line.startswith("Stored"))
+    stored = said[len("Stored "):said.index(")") + 1]
+    expect(panel["first"][:2] == [want.splitlines()[0], stored] and panel["first"][2],
+           f"{what}: the panel's first lines read {panel['first']}")
     if picture is not None:
         stored = "Stored ({}, {}, {})".format(*picture.pixel(*pixel))
         expect(said.startswith(stored), f"{what}: the history says {said!r}, the canvas there "
@@ -565,48 +607,103 @@ def tap_point(layout, pixel):
 
 
 def button_point(engine, key):
-    """The middle of a button's box, in whole CSS pixels of the viewport."""
+    """The middle of a button's box, in whole CSS pixels of the viewport, scrolled into view
+    if it is not."""
+    engine.run("const b = [...document.querySelectorAll('#controls button')].find("
+               "(b) => (b.dataset.key || b.id) === arguments[0]);"
+               "const r = b.getBoundingClientRect();"
+               "if (r.top < 0 || r.bottom > innerHeight) b.scrollIntoView({block: 'center'});", key)
     for name, _, _, left, top, width, height in engine.run(LAYOUT)["buttons"]:
         if name == key:
             return int(left + width / 2), int(top + height / 2)
     raise TestFailed(f"no button {key!r}")
 
 
-def check_layout(engine, width, what):
-    """The canvas fits the viewport, keeping its aspect, pixel for pixel when it can, with
-    the overlay on it; scaled, the overlay gives way to the settings as text under it. The
-    probe panel lies beside or below it, and the buttons, all there, fit too."""
+def element_point(engine, element_id):
+    """The middle of an element's box, in whole CSS pixels of the viewport."""
+    left, top, width, height = engine.run(
+        "const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+        "return [r.left, r.top, r.width, r.height]", element_id)
+    return int(left + width / 2), int(top + height / 2)
+
+
+def set_viewport(engine, width, height):
+    """Sizes the viewport, correcting for the browser's frame where the engine sizes its
+    window; returns the size it got, which a screen may keep smaller. A window takes its new
+    size a little after it is asked to."""
+    def settled(want):
+        deadline = time.monotonic() + 2
+        inner = engine.run("return [innerWidth, innerHeight]")
+        while inner != want and time.monotonic() < deadline:
+            time.sleep(0.05)
+            inner = engine.run("return [innerWidth, innerHeight]")
+        return inner
+
+    engine.set_width(width, height)
+    inner = settled([width, height])
+    if inner != [width, height]:
+        engine.set_width(2 * width - inner[0], 2 * height - inner[1])
+        inner = settled([width, height])
+    return tuple(inner)
+
+
+def check_layout(engine, viewport, what):
+    """At load, without scrolling: the whole canvas in view, keeping its aspect, 1:1 where
+    the viewport is large enough, with the overlay on it only then; scaled, the overlay gives
+    way to the settings as text under it. From BESIDE_FROM pixels wide up the probe panel's
+    first lines (when shown) lie beside the canvas and in view; narrower, the panel lies
+    below it and the key buttons come right under the picture, in a grid. The buttons, all
+    there, fit the width."""
     layout = engine.run(LAYOUT)
-    viewport = layout["viewport"]
+    width, height = viewport
+    shown_width, shown_height = layout["viewport"], layout["height"]
     left, top, canvas_width, canvas_height = layout["canvas"]
     # The viewport may be narrower than the window by a scroll bar.
-    expect(width - 20 <= viewport <= width, f"{what}: the viewport is {viewport} pixels wide")
+    expect(width - 20 <= shown_width <= width and shown_height <= height,
+           f"{what}: the viewport is {shown_width} x {shown_height}")
     expect(layout["overflow"] <= 0, f"{what}: the page is {layout['overflow']} pixels wider "
            "than the viewport")
     # Engines lay boxes out in fractions of a pixel: Firefox in sixtieths.
-    expect(left >= 0 and left + canvas_width <= viewport and
-           abs(canvas_height - canvas_width * WINDOW_HEIGHT / WINDOW_WIDTH) < 0.05 and
-           (canvas_width == WINDOW_WIDTH or width < WIDE),
-           f"{what}: the canvas at {layout['canvas']}")
-    scaled = canvas_width != WINDOW_WIDTH
-    if scaled:
-        expect(layout["hud"] is None, f"{what}: the overlay shows on the scaled canvas")
+    expect(left >= 0 and top >= 0 and left + canvas_width <= shown_width + 0.05 and
+           top + canvas_height <= shown_height + 0.05 and
+           abs(canvas_height - canvas_width * WINDOW_HEIGHT / WINDOW_WIDTH) < 0.05,
+           f"{what}: the canvas at {layout['canvas']}, not whole in a {shown_width} x "
+           f"{shown_height} viewport")
+    full = width >= FULL_SIZE[0] and height >= FULL_SIZE[1]
+    expect(canvas_width == WINDOW_WIDTH or not full,
+           f"{what}: the canvas is {canvas_width} wide, not 1:1, in a viewport of {viewport}")
+    if layout["hud"] is None:
+        expect(not full, f"{what}: no overlay on the canvas shown 1:1")
         expect(layout["settings"][1] >= top + canvas_height and layout["settings"][3] > 100,
                f"{what}: the settings as text at {layout['settings']}, not under the canvas")
     else:
-        expect(layout["hud"] is not None and
+        expect(canvas_width == WINDOW_WIDTH and
                all(abs(a - b) < 1e-3 for a, b in zip(layout["hud"], [left, top, 1, 1])),
                f"{what}: the overlay's drawing space maps (x, y) to (e + a x, f + d y) with "
                f"e, f, a, d = {layout['hud']}, not {left}, {top}, 1, 1")
     p_left, p_top, p_width, p_height = layout["probe"]
-    beside = p_left >= left + canvas_width or p_top >= top + canvas_height
-    expect(beside and p_left >= 0 and p_left + p_width <= viewport,
-           f"{what}: the probe panel at {layout['probe']}, not beside or below the canvas at "
-           f"{layout['canvas']} within the viewport")
     buttons = layout["buttons"]
+    if width >= BESIDE_FROM:
+        expect(p_left >= left + canvas_width and p_left + p_width <= shown_width,
+               f"{what}: the probe panel at {layout['probe']}, not beside the canvas at "
+               f"{layout['canvas']} within the viewport")
+        for box in layout["first"] or []:
+            expect(box[0] >= left + canvas_width and box[1] >= 0 and
+                   box[1] + box[3] <= shown_height,
+                   f"{what}: a first line of the probe panel at {box}, not beside the canvas "
+                   f"at {layout['canvas']} and in view")
+    else:
+        expect(p_top >= top + canvas_height and p_left >= 0 and p_left + p_width <= shown_width,
+               f"{what}: the probe panel at {layout['probe']}, not below the canvas at "
+               f"{layout['canvas']}")
+        keys = [b for b in buttons if b[0] in KEY_BUTTONS]
+        expect(all(b[4] >= top + canvas_height for b in keys) and
+               len({round(b[4]) for b in keys}) < len(keys),
+               f"{what}: the key buttons at {[b[3:] for b in keys]}, not in a grid under the "
+               f"canvas")
     expect([b[0] for b in buttons] == BUTTON_KEYS,
            f"{what}: buttons {[b[0] for b in buttons]}, not {BUTTON_KEYS}")
-    outside = [b[0] for b in buttons if b[3] < 0 or b[3] + b[5] > viewport]
+    outside = [b[0] for b in buttons if b[3] < 0 or b[3] + b[5] > shown_width]
     expect(not outside, f"{what}: buttons {outside} reach past the viewport")
     return layout
 
@@ -733,8 +830,23 @@ def expect_no_frames(engine, what):
     expect(later == asked, f"{later - asked} frames asked for in the 0.5 s {what}")
 
 
+GL_TABLES = "return Module.glTablesInUse()"
+CONTEXT_CYCLES = 50
+
+
 def lose_and_restore(engine, expected, last_hud, note):
-    """While the frames run: they stop with the context and carry on when it is back."""
+    """While the frames run: they stop with the context and carry on when it is back; after
+    many losses nothing of the lost contexts is left in Emscripten's GL tables."""
+    before = engine.run(GL_TABLES)
+    lose_context(engine)  # sets up the extension and the page's watch
+    restore_context(engine)
+    step(engine, False)
+    for _ in range(CONTEXT_CYCLES - 2):
+        engine.run("window.frameGate.lose.loseContext()")
+        wait_until(engine, "return !document.getElementById('context-lost').hidden",
+                   "no notice of the lost context")
+        restore_context(engine)
+        step(engine, False)
     text = lose_context(engine)
     note(f"context lost: frames stopped, the page says {' '.join(text.split())!r}; "
          f"console: {check_console(engine, 'the context lost')}")
@@ -748,8 +860,13 @@ def lose_and_restore(engine, expected, last_hud, note):
             check_whole_canvas(result, expected[LAST], what)
         else:
             check_frame(LAST, result, expected, what)
-    note("context restored: the frames carry on with the same settings, the mesh as the "
-         "snapshot, then the whole canvas")
+    after = engine.run(GL_TABLES)
+    expect(after == before and after["contexts"] == 1,
+           f"after {CONTEXT_CYCLES} losses of the context Emscripten's GL tables hold {after}, "
+           f"where they held {before}")
+    note(f"context restored: the frames carry on with the same settings, the mesh as the "
+         f"snapshot, then the whole canvas; after {CONTEXT_CYCLES} losses the GL tables hold "
+         f"{after}, as before")
 
 
 def lose_and_restore_stopped(engine, expected, last_hud, note):
@@ -769,12 +886,25 @@ def lose_and_restore_stopped(engine, expected, last_hud, note):
          "canvas as before, the stopped notice kept, no further frame")
 
 
+STOPPED_SAID = "Escape stopped Prismadel. Start again restarts it from its load values."
+
+
 def check_stopped(engine, what):
-    """After Escape: the page says how to start again, the buttons are off, no frame comes."""
+    """After Escape: the notice is in view with the button that starts again, which has the
+    focus, the live region says so, the buttons are off, no frame comes."""
     wait_until(engine, "return !document.getElementById('stopped').hidden",
-               f"{what}: no restart hint")
-    text = engine.run("return document.getElementById('stopped').textContent")
-    expect("Reload" in text, f"{what}: the hint reads {text!r}")
+               f"{what}: no notice")
+    text = " ".join(engine.run("return document.getElementById('stopped').textContent").split())
+    expect("Start again" in text, f"{what}: the notice reads {text!r}")
+    notice = engine.run("const r = document.getElementById('stopped').getBoundingClientRect();"
+                        "return [r.top, r.bottom, innerHeight]")
+    expect(0 <= notice[0] and notice[1] <= notice[2], f"{what}: the notice at {notice[:2]}, "
+           f"out of a viewport {notice[2]} high")
+    focus = engine.run("return document.activeElement.id")
+    expect(focus == "start-again", f"{what}: the focus is on {focus!r}, not the button that "
+           "starts again")
+    said = engine.run("return document.getElementById('said').textContent")
+    expect(said == STOPPED_SAID, f"{what}: the live region says {said!r}")
     if engine.run("return window.frameGate.queue.length"):
         step(engine, False)  # a frame asked for before Escape may still run
     expect_no_frames(engine, f"after {what}")
@@ -844,7 +974,10 @@ def run_script(engine, expected, hud_frames, note):
             results.append(run_frame(engine, arg, len(results) + 1, hud_frames[len(results)],
                                      expected, note))
             if arg.picture == "start":
-                layout = check_layout(engine, WIDE, "the second frame")
+                layout = check_layout(engine, engine.run("return [innerWidth, innerHeight]"),
+                                      "the second frame")
+                expect(layout["canvas"][2] == WINDOW_WIDTH,
+                       f"the canvas is not shown 1:1 in {WIDE}: {layout['canvas']}")
                 labels = check_labels(layout, results[-1]["hud"][10:], "the second frame")
                 note(f"second frame: the whole canvas as the snapshot, blue background; canvas "
                      f"and overlay pixel for pixel; buttons {labels}")
@@ -865,14 +998,22 @@ def run_script(engine, expected, hud_frames, note):
             expect(focus == arg[1], f"{arg[0]}: the focus went to {focus}, not {arg[1]}")
     pressed = ("SPACE and Enter pressed F2; " if engine.presses_focused_buttons else
                f"(a key does not press a focused button in {engine.name}, see browsers.py); ")
-    note(f"the keyboard alone: Shift+Tab left the picture for the probe-mode button, then the "
-         f"save button, Escape's and F2's; {pressed}Tab moved on to Escape's, the save button"
-         f"{' (Enter saved the picture)' if engine.presses_focused_buttons else ''}, the "
-         f"probe-mode button and back to the picture, where TAB stepped the material")
+    if engine.presses_focused_buttons:
+        note("the keyboard alone: Shift+Tab left the picture for the skip link, Enter led to "
+             "the buttons, Tab moved through them, SPACE and Enter pressed F2, Enter saved the "
+             "picture, and Shift+Tab from the first button came back to the picture, where "
+             "TAB stepped the material")
+    else:
+        note(f"the keyboard alone (a key does not press a focused control in {engine.name}, "
+             f"see browsers.py): Shift+Tab left the picture for the skip link and the guide's "
+             f"link, Tab came back, and TAB stepped the material")
     return results
 
 
 def run_wide(engine, url, expected, hud_frames, served, note):
+    shown = set_viewport(engine, *WIDE)
+    expect(shown[0] >= FULL_SIZE[0] and shown[1] >= FULL_SIZE[1],
+           f"{engine.name}'s viewport is {shown}, not {WIDE}")
     engine.load(url)
     results = run_script(engine, expected, hud_frames, note)
     keys = engine.run("return window.frameGate.keys")
@@ -942,21 +1083,19 @@ def probe_stopped(engine, expected, note):
     note(f"after Escape the pointer probes with no frame: {STOPPED_PROBED} at once, {said!r}")
 
 
-def narrow_to(engine, width, note):
-    """Sizes the window; returns the width it got, which some engines keep above a minimum,
-    and says so."""
-    engine.set_width(width, 1100)
-    viewport = engine.run("return document.documentElement.clientWidth")
-    if viewport > width:
-        note(f"{engine.name}'s window is no narrower than {viewport} pixels: the checks for "
-             f"{width} pixels are made there")
-        return viewport
-    return width
+def size_to(engine, viewport, note):
+    """Sizes the viewport; returns the size it got, which some engines keep above a minimum
+    width, and says so."""
+    shown = set_viewport(engine, *viewport)
+    if shown != tuple(viewport):
+        note(f"{engine.name}'s viewport is {shown[0]} x {shown[1]}, not {viewport[0]} x "
+             f"{viewport[1]}: the checks for {viewport} are made there")
+    return shown
 
 
 def tap_probe(engine, layout, shown, light, snapshot, note):
-    """In probe mode a tap probes and leaves the light; out of it the panel keeps the last
-    history and says that it no longer follows."""
+    """In probe mode a tap pins the pixel under it and leaves the light; out of it the pin
+    holds, and the panel goes on following it."""
     def mode():
         return engine.run("return document.getElementById('probe-mode').getAttribute("
                           "'aria-pressed')")
@@ -971,23 +1110,24 @@ def tap_probe(engine, layout, shown, light, snapshot, note):
     expect(pressed == "true" and result["plain"][3] == shown,
            f"{what}: the settings read {result['plain'][3]!r}")
     want = probe_text(snapshot, ["--light", f"{light[0]},{light[1]},1500"], pixel)
-    said = check_probe(result["probe"], want, pixel, result["picture"], what)
+    said = check_probe(result["probe"], want, pixel, result["picture"], what, pinned=True)
     engine.press(browsers.TOUCH, *button_point(engine, "probe-mode"))
     panel = step(engine, False)["probe"]
-    expect(mode() == "false" and panel["shown"] and panel["ended"] and panel["text"] == want,
+    expect(mode() == "false" and panel["shown"] and not panel["ended"] and panel["pinned"] and
+           panel["text"] == want,
            f"probe mode off (aria-pressed {mode()}): the probe panel {panel}")
-    note(f"probe mode on: a tap at {tap} probed canvas pixel {pixel}, {said!r} as the snapshot "
+    note(f"probe mode on: a tap at {tap} pinned canvas pixel {pixel}, {said!r} as the snapshot "
          f"tool's --probe and the canvas, the light left where it was; probe mode off: the "
-         f"history kept, no longer following")
+         f"pin holds")
 
 
 def run_narrow(engine, url, snapshot, directory, note):
-    """The page loaded again in a phone-wide window, pressed with a finger only."""
+    """The page loaded again in a phone-sized window, pressed with a finger only."""
+    viewport = size_to(engine, NARROW, note)
     engine.load(url)
-    width = narrow_to(engine, NARROW, note)
     step(engine, False)
-    what = f"a {width}-pixel window"
-    layout = check_layout(engine, width, what)
+    what = f"a {viewport[0]} x {viewport[1]} viewport"
+    layout = check_layout(engine, viewport, what)
     smallest = check_text_sizes(engine, what)
     tap = tap_point(layout, TAP_PIXEL)
     pixel = pixel_under(tap, layout["canvas"])
@@ -1002,23 +1142,275 @@ def run_narrow(engine, url, snapshot, directory, note):
            f"{shown!r}")
     ok, detail = window_test.mesh_matches(want)(result["picture"])
     expect(ok, f"the frame after the tap: {detail}")
-    note(f"{what}: canvas at {layout['canvas'][2]:g} x {layout['canvas'][3]:g}, the overlay "
-         f"given way to the settings as text under it, the buttons within the window, text "
+    note(f"{what}: canvas at {layout['canvas'][2]:g} x {layout['canvas'][3]:g}, the key "
+         f"buttons in a grid under it, the overlay given way to the settings as text, text "
          f"at {smallest:g} pixels or more; a tap at {tap} put the light over canvas pixel "
          f"{pixel}, the mesh as the snapshot")
     if engine.sends_touches:
         tap_probe(engine, layout, shown, light, snapshot, note)
     else:
         note(f"{engine.name}'s driver presses a finger as the mouse: no tap in probe mode")
-    width = narrow_to(engine, NARROWEST, note)
-    what = f"a {width}-pixel window"
-    check_layout(engine, width, what)
+    viewport = size_to(engine, NARROWEST, note)
+    what = f"a {viewport[0]} x {viewport[1]} viewport"
     note(f"{what}: text at {check_text_sizes(engine, what):g} pixels or more")
 
     engine.press(browsers.TOUCH, *button_point(engine, "Escape"))
     text = check_stopped(engine, "the Escape button")
     note(f"the Escape button, tapped: frames stopped, buttons off; the page says {text!r}")
     note(f"console: {check_console(engine, 'in the narrow window')}")
+
+
+def run_viewports(engine, link, note):
+    """A link with a pinned pixel, loaded at each of the VIEWPORTS: the whole picture in
+    view, the panel's first lines beside it from BESIDE_FROM pixels wide up."""
+    checked = []
+    for viewport in VIEWPORTS:
+        shown = set_viewport(engine, *viewport)
+        if shown[0] < viewport[0] - 20 or shown[1] < viewport[1]:
+            note(f"{engine.name} cannot show a {viewport[0]} x {viewport[1]} viewport (it "
+                 f"gave {shown}): not checked there")
+            continue
+        engine.load(link)
+        step(engine, False)
+        step(engine, False)
+        layout = check_layout(engine, shown, f"a {shown[0]} x {shown[1]} viewport, at load")
+        expect(viewport[0] < BESIDE_FROM or layout["first"],
+               f"{viewport}: the probe panel shows no first lines for the link's pin")
+        checked.append(f"{shown[0]} x {shown[1]}: canvas {layout['canvas'][2]:g} wide")
+    note(f"at load, the whole picture in view, the panel's first lines beside it from "
+         f"{BESIDE_FROM} up: {'; '.join(checked)}")
+
+
+# The load values and a pinned pixel, as a link's query.
+SHARED_LOAD = ("shader=3&material=1&ambient=0.2&light-intensity=0.7&light=500,300,1500"
+               "&outlines=off&pin=511,399")
+# The keyboard's cursor starts at the picture's centre; these keys take it to CURSOR.
+CURSOR_KEYS = ["SHIFT+RIGHT"] * 3 + ["DOWN"] * 2
+CURSOR = (542, 402)
+CURSOR_REST = 20  # frames after its last move, when a screen reader hears where it is
+PINNED = (450, 420)  # clicked in probe mode
+HOVERED = (300, 300)
+# The marks over the picture: each one's transform, where it is shown.
+MARKS = """
+const at = (id) => { const e = document.getElementById(id);
+                     return e.getAttribute('visibility') === 'hidden' ? null :
+                            e.getAttribute('transform'); };
+return {light: at('mark-light'), hover: at('mark-hover'), pin: at('mark-pin'),
+        z: document.getElementById('mark-light-z').textContent};
+"""
+SHARE = """return [document.getElementById('share-link').value,
+                   document.getElementById('snapshot-command').value]"""
+
+
+def read_png(path):
+    with Image.open(path) as image:
+        return images.Picture(image.width, image.height,
+                              bytearray(image.convert("RGB").tobytes()))
+
+
+def check_cursor(engine, layout, snapshot, directory, note):
+    """Arrows move the keyboard's cursor, the panel follows it, Enter places the light where
+    a click at the cursor would, the light's marker goes there, and once the cursor has
+    rested the live region says its pixel and stored colour."""
+    for key in CURSOR_KEYS:
+        send(engine, key)
+    send(engine, "ENTER")
+    result = step(engine, True)
+    clicked = ["--click", f"{CURSOR[0]},{CURSOR[1]}"]
+    light = light_xy(CURSOR)
+    what = f"{' '.join(CURSOR_KEYS)} and Enter at the picture"
+    expect(result["plain"][3] == f"Light Position: ({light[0]}, {light[1]}, 1500)",
+           f"{what}: the settings read {result['plain'][4]!r}")
+    want = window_test.render(snapshot, directory, "cursor", clicked)
+    check_whole_canvas(result, want, what)
+    said = check_probe(result["probe"], probe_text(snapshot, clicked, CURSOR), CURSOR,
+                       result["picture"], what)
+    marks = engine.run(MARKS)
+    expect(marks["light"] == f"translate({CURSOR[0]} {CURSOR[1]})" and marks["z"] == "z 1500" and
+           marks["hover"] == f"translate({CURSOR[0] + 0.5} {CURSOR[1] + 0.5})",
+           f"{what}: the marks {marks}")
+    heard = []
+    for _ in range(CURSOR_REST):
+        heard += step(engine, False)["said"]
+    colour = "({}, {}, {})".format(*result["picture"].pixel(*CURSOR))
+    sentence = f"Cursor at pixel ({CURSOR[0]}, {CURSOR[1]}), stored colour {colour}."
+    expect(heard == [sentence], f"{what}: the live region said {heard}, not [{sentence!r}]")
+    note(f"{what}: the light at {light} as --click {CURSOR[0]},{CURSOR[1]} puts it, its marker "
+         f"{marks['light']} labelled {marks['z']!r}, the panel following the cursor ({said!r}), "
+         f"and once it rested {CURSOR_REST} frames the live region said {sentence!r}")
+    return want, clicked
+
+
+def check_marks_apart(engine, want, note):
+    """The marks are over the canvas, never in it: hidden, the canvas is the same."""
+    shown = step(engine, True)
+    engine.run("document.getElementById('marks').style.display = 'none'")
+    hidden = step(engine, True)
+    engine.run("document.getElementById('marks').style.display = ''")
+    expect(hidden["picture"].rgb == shown["picture"].rgb,
+           "with #marks hidden the canvas is not what it was with them shown")
+    check_whole_canvas(hidden, want, "#marks hidden")
+    note("#marks hidden: the canvas byte for byte as with them shown, and as the snapshot")
+
+
+def check_pin(engine, layout, snapshot, clicked, note):
+    """In probe mode a click pins the pixel and leaves the light; the pin holds through keys,
+    a hover previews another pixel and leaving the picture goes back to the pin; Enter at
+    the cursor pins the cursor's pixel."""
+    engine.press(browsers.MOUSE, *button_point(engine, "probe-mode"))
+    engine.press(browsers.MOUSE, *canvas_point(layout, PINNED))
+    result = step(engine, True)
+    what = f"a click at {PINNED} in probe mode"
+    light = light_xy(CURSOR)
+    expect(result["plain"][3] == f"Light Position: ({light[0]}, {light[1]}, 1500)",
+           f"{what}: the settings read {result['plain'][4]!r}")
+    check_probe(result["probe"], probe_text(snapshot, clicked, PINNED), PINNED,
+                result["picture"], what, pinned=True)
+    marks = engine.run(MARKS)
+    expect(marks["pin"] == f"translate({PINNED[0] + 0.5} {PINNED[1] + 0.5})",
+           f"{what}: the marks {marks}")
+    keys = []
+    for key in ["a", "SPACE"]:
+        send(engine, key)
+        keys.append(key)
+        step(engine, False)
+        result = step(engine, True)
+        argv = clicked + ["--keys", " ".join(keys)]
+        check_probe(result["probe"], probe_text(snapshot, argv, PINNED), PINNED,
+                    result["picture"], f"{what}, then {' '.join(keys)}", pinned=True)
+    engine.move(*canvas_point(layout, HOVERED))
+    result = step(engine, True)
+    check_probe(result["probe"], probe_text(snapshot, argv, HOVERED), HOVERED, result["picture"],
+                f"the pointer over {HOVERED}, a pixel pinned")
+    left, top, width, height = layout["canvas"]
+    engine.move(int(left + width + 40), int(top + 10))
+    result = step(engine, True)
+    check_probe(result["probe"], probe_text(snapshot, argv, PINNED), PINNED, result["picture"],
+                "the pointer off the picture", pinned=True)
+    send(engine, "ENTER")
+    result = step(engine, True)
+    check_probe(result["probe"], probe_text(snapshot, argv, CURSOR), CURSOR, result["picture"],
+                "Enter at the cursor in probe mode", pinned=True)
+    engine.press(browsers.MOUSE, *button_point(engine, "probe-mode"))
+    note(f"{what}: pinned, data-pinned true, crosshair {marks['pin']}, the light left; the pin "
+         f"held through a and SPACE as --probe, a hover over {HOVERED} previewed it, off the "
+         f"picture the panel went back to the pin; Enter at the cursor in probe mode pinned "
+         f"{CURSOR}")
+    return argv, result
+
+
+def check_share(engine, url, argv, result, snapshot, directory, note):
+    """The link and the command beside it: the command, run, draws the canvas's picture and
+    prints the pin's history; the saved PNG and the tool's both carry it; the link, opened
+    afresh, gives the same canvas, settings and panel."""
+    link, command = engine.run(SHARE)
+    expect(link.startswith(url + "?") and f"pin={CURSOR[0]},{CURSOR[1]}" in link,
+           f"the share link reads {link!r}")
+    words = shlex.split(command)
+    expect(words[:1] == ["build/release/prismadel-snapshot"] and "-o" in words,
+           f"the snapshot command reads {command!r}")
+    out = os.path.join(directory, "shared.png")
+    words[words.index("-o") + 1] = out
+    ran = subprocess.run([snapshot, *words[1:]], capture_output=True, text=True)
+    expect(ran.returncode == 0 and ran.stdout == result["probe"]["text"],
+           f"{command}: status {ran.returncode}, {ran.stderr!r}, its history not the panel's")
+    tool_picture = read_png(out)
+    bad = images.mismatches(result["picture"], tool_picture, range(WINDOW_WIDTH * WINDOW_HEIGHT))
+    expect(not bad, f"{command}: {len(bad)} pixels differ from the canvas: "
+           + images.describe(result["picture"], bad))
+    texts = {"Comment": command, "Software": "Prismadel"}
+    with open(out, "rb") as f:
+        tool_texts = png_texts(f.read())
+    expect(tool_texts == texts, f"the tool's picture says {tool_texts}, not {texts}")
+    engine.press(browsers.MOUSE, *button_point(engine, "save-picture"))
+    saved = step(engine, True)
+    name = "prismadel-normal-map-brass.png"
+    page_texts = png_texts(check_saved(engine, name, saved, "the save after the pin"))
+    expect(page_texts == texts, f"the page's saved picture says {page_texts}, not {texts}")
+    note(f"share link {link!r}; beside it {command!r}, which, run, drew the canvas and printed "
+         f"the panel's history; the saved PNG and the tool's carry it as Comment, with "
+         f"Software = Prismadel")
+
+    engine.load(link)
+    step(engine, False)
+    fresh = step(engine, True)
+    expect(fresh["picture"].rgb == saved["picture"].rgb, "the shared link's canvas differs")
+    expect(fresh["plain"] == saved["plain"], f"the shared link's settings read {fresh['plain']}, "
+           f"not {saved['plain']}")
+    expect(fresh["probe"] == saved["probe"], f"the shared link's panel shows {fresh['probe']}, "
+           f"not {saved['probe']}")
+    expect(engine.run(SHARE) == [link, command], "the shared link's page shares another state")
+    note("the link, opened afresh: the same canvas byte for byte, the same settings, the same "
+         "pinned history, the same link and command")
+
+
+def check_start_again(engine, expected, load_hud, note):
+    """Escape's button pressed with Enter (the focus moving on before the button is
+    disabled), or Escape, then the button that starts again: the load's frames, black then
+    blue."""
+    if engine.presses_focused_buttons:
+        engine.run("document.querySelector('#keys [data-key=Escape]').focus()")
+        send(engine, "ENTER")
+    else:
+        send(engine, "ESC")
+    if engine.run("return window.frameGate.queue.length"):
+        step(engine, False)
+    check_stopped(engine, "Escape")
+    if engine.presses_focused_buttons:
+        send(engine, "ENTER")
+    else:
+        engine.press(browsers.MOUSE, *element_point(engine, "start-again"))
+    wait_until(engine, "return location.search === '' && window.frameGate && "
+               "!window.frameGate.said.takeRecords().length && window.frameGate.queue.length",
+               "Start again loaded no fresh page")
+    run_frame(engine, Frame("first"), 1, load_hud[0], expected, note)
+    run_frame(engine, Frame("start"), 2, load_hud[1], expected, note)
+    note(f"{'Enter on the focused Escape button' if engine.presses_focused_buttons else 'Escape'}"
+         f": {STOPPED_SAID!r} said, the notice in view, the focus on Start again; "
+         f"{'Enter' if engine.presses_focused_buttons else 'a click'} there: a fresh load, "
+         f"the first frame black, then the whole canvas as the snapshot's start")
+
+
+def run_workbench(engine, url, snapshot, directory, expected, load_hud, note):
+    """The picture and its answer: the keyboard's cursor, the marks, a pin, the share link
+    and the snapshot command, and starting again after Escape."""
+    set_viewport(engine, *WIDE)
+    engine.load(url)
+    step(engine, False)
+    step(engine, False)
+    layout = engine.run(LAYOUT)
+    want, clicked = check_cursor(engine, layout, snapshot, directory, note)
+    check_marks_apart(engine, want, note)
+    argv, result = check_pin(engine, layout, snapshot, clicked, note)
+    check_share(engine, url, argv, result, snapshot, directory, note)
+    check_start_again(engine, expected, load_hud, note)
+
+
+def check_bad_link(engine, url, note):
+    """A link whose query cannot be read: named on the page as text, never as markup, and
+    the page starts from its load values."""
+    engine.load(url + "?" + SHARED_LOAD + "&%3Cimg%20src=x%3E=1")
+    step(engine, False)
+    result = step(engine, True)
+    fault = engine.run("const f = document.getElementById('link-fault');"
+                       "return [f.hidden, f.textContent, f.children.length]")
+    expect(not fault[0] and "a setting the page does not know" in fault[1] and not fault[2],
+           f"a link with an unknown setting: the page says {fault}")
+    expect(result["plain"][3] == "Light Position: (500, 300, 1500)" and
+           not result["probe"]["shown"],
+           f"a link that cannot be read: the settings {result['plain'][:5]}, the panel "
+           f"{result['probe']}")
+    note(f"a link with an unknown setting: {fault[1]!r}, as text; the load values kept")
+
+
+def run_broken(engine, url, note):
+    """A page whose Emscripten lacks an internal it uses names it, on the page."""
+    engine.load(url)
+    wait_until(engine, "return !document.getElementById('page-fault').hidden",
+               "a missing Emscripten internal not named on the page")
+    text = engine.run("return document.getElementById('page-fault').textContent")
+    expect("Browser.calculateMouseEvent" in text, f"the page says {text!r}")
+    note(f"Emscripten without Browser.calculateMouseEvent: the page says {text!r}")
 
 
 def main():
@@ -1060,8 +1452,26 @@ def main():
             expected = {name: f.result() for name, f in futures.items()}
             url = f"http://127.0.0.1:{port}/"
             run_wide(engine, url, expected, hud_frames, served, note)
+            with open(os.path.join(directory, "page", "prismadel.js")) as f:
+                script = f.read()
+            pin_link = url + "?" + SHARED_LOAD
+            run_viewports(engine, pin_link, note)
+            check_bad_link(engine, url, note)
+            run_workbench(engine, url, args.snapshot, directory, expected, hud_frames[:2], note)
             run_narrow(engine, url, args.snapshot, directory, note)
             guide_page.check_guide(engine, url, args.axe, note)
+            # Emscripten's Browser without one of the functions the page reaches into.
+            internal = "calculateMouseEvent:function"
+            expect(script.count(internal) == 1, f"prismadel.js defines {internal} "
+                   f"{script.count(internal)} times")
+            broken = gated_copy(args.page, directory, "broken",
+                                script.replace(internal, "calculateMouseEventGone:function"))
+            broken_server, broken_port = start_server(broken)
+            try:
+                run_broken(engine, f"http://127.0.0.1:{broken_port}/", note)
+            finally:
+                browsers.end_processes(browsers.with_descendants(broken_server.pid))
+                broken_server.wait()
         except (TestFailed, browsers.EngineFailed) as failure:
             print(f"{label} FAILED: {failure}", file=sys.stderr)
             return 1
