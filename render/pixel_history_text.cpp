@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "render/pixel_notes.h"
 #include "render/shader_kind.h"
@@ -49,33 +48,21 @@ std::string bytes(const Rgb8& c) {
     return format("(%d, %d, %d)", c.r, c.g, c.b);
 }
 
-const ShaderTerm* findTerm(const PointShading& s, const char* name) {
-    for (const ShaderTerm& t : s.terms) {
-        if (std::strcmp(t.name, name) == 0) {
-            return &t;
-        }
-    }
-    return nullptr;
-}
-
 std::string termValue(const ShaderTerm& t) {
     return t.size == 1 ? number(t.value[0]) : triple(t.value[0], t.value[1], t.value[2]);
 }
 
 // "diffuse term = Il × (d × diffuse) = 0.7 × (0.98 × (...)) = (...)".
-std::string colourTermText(const ColourTerm& term, const PointShading& s, const Lighting& l) {
-    const Material& m = *l.material;
-    const std::string name = term.name;
-    if (name == "ambient") {
-        return line("  ambient term = Ia × ambient = %s × %s = %s",
-                    number(l.ambientIntensity).c_str(), triple(m.ambient).c_str(),
+std::string colourTermText(const ColourTerm& term, const Lighting& l) {
+    const std::string material = triple(l.material->*term.material);
+    if (term.factor == nullptr) {
+        return line("  %s term = Ia × %s = %s × %s = %s", term.name, term.name,
+                    number(l.ambientIntensity).c_str(), material.c_str(),
                     triple(term.value).c_str());
     }
-    const bool diffuse = name == "diffuse";
-    const ShaderTerm* factor = findTerm(s, diffuse ? (findTerm(s, "t") ? "t" : "d") : "p");
-    return line("  %s term = Il × (%s × %s) = %s × (%s × %s) = %s", term.name, factor->name,
-                term.name, number(l.lightIntensity).c_str(), number(factor->value[0]).c_str(),
-                triple(diffuse ? m.diffuse : m.specular).c_str(), triple(term.value).c_str());
+    return line("  %s term = Il × (%s × %s) = %s × (%s × %s) = %s", term.name, term.factor,
+                term.name, number(l.lightIntensity).c_str(), number(term.factorValue).c_str(),
+                material.c_str(), triple(term.value).c_str());
 }
 
 // The colour as the sum of its terms, channel by channel, and what the buffer keeps.
@@ -140,7 +127,7 @@ std::string pointText(const PixelWrite& w, const Lighting& l) {
         text += line("  %s = %s = %s", t.name, t.formula, termValue(t).c_str());
     }
     for (const ColourTerm& t : s.colourTerms) {
-        text += colourTermText(t, s, l);
+        text += colourTermText(t, l);
     }
     text += colourText(s, w.stored);
     const Colour& c = s.colour;
@@ -161,7 +148,7 @@ std::string outlineHeading(const PixelWrite& w) {
 std::string settingsText(const PixelHistory& h) {
     const Lighting& l = h.lighting;
     const Material& m = *l.material;
-    const bool known = static_cast<uint32_t>(h.shader) < kShaderCount;
+    const bool known = isShader(h.shader);
     return line("%s, %s: Lp = %s, eye = %s, Ia = %s, Il = %s",
                 known ? kShaderNames[h.shader] : "no shader", m.name,
                 triple(l.lightPosition).c_str(), triple(l.eye).c_str(),

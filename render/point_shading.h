@@ -15,9 +15,13 @@ struct ShaderTerm {
 };
 
 // One part of the colour's sum, per channel: "ambient" (Ia x ambient), "diffuse"
-// (Il x (d x diffuse), or t for Flat) or "specular" (Il x (p x specular)).
+// (Il x (d x diffuse), or t for Flat) or "specular" (Il x (p x specular)). Each carries
+// the shader's quantity that scales it, and the material's colour it scales.
 struct ColourTerm {
     const char* name;
+    const char* factor;  // "d", "t" or "p", as in terms; null for ambient, which has none
+    float factorValue;
+    float (Material::*material)[3];
     Colour value;
 };
 

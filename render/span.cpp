@@ -266,12 +266,24 @@ ShaderTerm term(const char* name, const char* formula, const Vec3<DF>& v) {
 }
 
 // Lane 0 of each shader's quantities, named as the guide names them.
-void keepQuantities(const PlainLanes<DF>& r, PointShading& out) {
-    out.colourTerms = {{"ambient", first(r.ambient)}};
+ColourTerm ambientTerm(const ColourLanes<DF>& ambient) {
+    return {"ambient", nullptr, 0.0f, &Material::ambient, first(ambient)};
 }
 
+// A term scaled by factor, one of the shader's quantities, which holds one value.
+ColourTerm scaledTerm(const char* name, const ShaderTerm& factor, float (Material::*material)[3],
+                      const ColourLanes<DF>& value) {
+    return {name, factor.name, factor.value[0], material, first(value)};
+}
+
+void keepQuantities(const PlainLanes<DF>& r, PointShading& out) {
+    out.colourTerms = {ambientTerm(r.ambient)};
+}
+
+// The diffuse term, scaled by the last of the shader's quantities so far, then the ambient.
 void keepDiffuseTerms(const DiffuseTerms<DF>& r, PointShading& out) {
-    out.colourTerms = {{"diffuse", first(r.diffuse)}, {"ambient", first(r.ambient)}};
+    out.colourTerms = {scaledTerm("diffuse", out.terms.back(), &Material::diffuse, r.diffuse),
+                       ambientTerm(r.ambient)};
 }
 
 void keepQuantities(const FlatLanes<DF>& r, PointShading& out) {
@@ -294,7 +306,8 @@ void keepQuantities(const PhongLanes<DF>& r, PointShading& out) {
         {term("V", "normalise(eye - P)", r.V), term("I", "-L", r.I),
          term("k", "-2 (I · N)", first(r.k)), term("R", "normalise(I + k N)", r.R),
          term("s", "R · V", first(r.s)), term("p", "s ^ shininess if s > 0, else 0", first(r.p))});
-    out.colourTerms.push_back({"specular", first(r.specular)});
+    out.colourTerms.push_back(
+        scaledTerm("specular", out.terms.back(), &Material::specular, r.specular));
 }
 
 void keepQuantities(const NormalMapLanes<DF>& r, PointShading& out) {

@@ -67,7 +67,7 @@ Json notesJson(const PixelHistory& h, size_t write) {
 }  // namespace
 
 std::string historyJson(const PixelHistory& h) {
-    const bool known = static_cast<uint32_t>(h.shader) < kShaderCount;
+    const bool known = isShader(h.shader);
     Json j = {{"picture", {h.pixel.x, flippedRow(h.pixel.y)}},
               {"window", {h.pixel.x, h.pixel.y}},
               {"shader", known ? Json(kShaderNames[h.shader]) : Json()},
