@@ -142,7 +142,7 @@ def section(text, wanted, where):
         level = len(heading.group(1))
         end = next((h.start() for h in headings[number + 1:] if len(h.group(1)) <= level),
                    len(text))
-        return re.sub(r"^#{%d}" % (level - 1), "", text[heading.start():end], flags=re.M)
+        return re.sub(r"^#{%d}(?=#+ )" % (level - 1), "", text[heading.start():end], flags=re.M)
     raise SystemExit(f"render_guide: {where} has no section #{wanted}")
 
 
