@@ -1121,7 +1121,7 @@ def tap_probe(engine, layout, shown, light, snapshot, note):
          f"pin holds")
 
 
-def run_narrow(engine, url, snapshot, directory, note):
+def run_narrow(engine, url, snapshot, directory, axe_path, note):
     """The page loaded again in a phone-sized window, pressed with a finger only."""
     viewport = size_to(engine, NARROW, note)
     engine.load(url)
@@ -1153,6 +1153,7 @@ def run_narrow(engine, url, snapshot, directory, note):
     viewport = size_to(engine, NARROWEST, note)
     what = f"a {viewport[0]} x {viewport[1]} viewport"
     note(f"{what}: text at {check_text_sizes(engine, what):g} pixels or more")
+    note(check_axe(engine, axe_path, what))
 
     engine.press(browsers.TOUCH, *button_point(engine, "Escape"))
     text = check_stopped(engine, "the Escape button")
@@ -1371,7 +1372,16 @@ def check_start_again(engine, expected, load_hud, note):
          f"the first frame black, then the whole canvas as the snapshot's start")
 
 
-def run_workbench(engine, url, snapshot, directory, expected, load_hud, note):
+def check_axe(engine, axe_path, what):
+    """axe finds nothing on the page as it is, against WCAG 2.1 A and AA and its best
+    practices."""
+    with open(axe_path, encoding="utf-8") as f:
+        found = guide_page.run_axe(engine, f.read())
+    expect(not found, f"{what}: axe finds {'; '.join(found)}")
+    return f"{what}: axe finds nothing"
+
+
+def run_workbench(engine, url, snapshot, directory, expected, load_hud, axe_path, note):
     """The picture and its answer: the keyboard's cursor, the marks, a pin, the share link
     and the snapshot command, and starting again after Escape."""
     set_viewport(engine, *WIDE)
@@ -1383,6 +1393,7 @@ def run_workbench(engine, url, snapshot, directory, expected, load_hud, note):
     check_marks_apart(engine, want, note)
     argv, result = check_pin(engine, layout, snapshot, clicked, note)
     check_share(engine, url, argv, result, snapshot, directory, note)
+    note(check_axe(engine, axe_path, "the page with a pin, opened from its link"))
     check_start_again(engine, expected, load_hud, note)
 
 
@@ -1457,8 +1468,9 @@ def main():
             pin_link = url + "?" + SHARED_LOAD
             run_viewports(engine, pin_link, note)
             check_bad_link(engine, url, note)
-            run_workbench(engine, url, args.snapshot, directory, expected, hud_frames[:2], note)
-            run_narrow(engine, url, args.snapshot, directory, note)
+            run_workbench(engine, url, args.snapshot, directory, expected, hud_frames[:2],
+                          args.axe, note)
+            run_narrow(engine, url, args.snapshot, directory, args.axe, note)
             guide_page.check_guide(engine, url, args.axe, note)
             # Emscripten's Browser without one of the functions the page reaches into.
             internal = "calculateMouseEvent:function"
