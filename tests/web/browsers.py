@@ -22,7 +22,8 @@ ANSWER_TIMEOUT = 30.0  # seconds a browser may take to start or to answer a comm
 TOUCH, MOUSE = "touch", "mouse"
 # WebDriver's codes for keys without a character, the same in classic WebDriver and BiDi.
 KEYS = {"SPACE": "\ue00d", "TAB": "\ue004", "F2": "\ue032", "ESC": "\ue00c", "ENTER": "\ue007",
-        "SHIFT": "\ue008", "LEFT": "\ue012", "UP": "\ue013", "RIGHT": "\ue014", "DOWN": "\ue015"}
+        "SHIFT": "\ue008", "LEFT": "\ue012", "UP": "\ue013", "RIGHT": "\ue014", "DOWN": "\ue015",
+        "PAGEDOWN": "\ue00f"}
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"

@@ -1236,9 +1236,14 @@ def check_cursor(engine, layout, snapshot, directory, note):
     colour = "({}, {}, {})".format(*result["picture"].pixel(*CURSOR))
     sentence = f"Cursor at pixel ({CURSOR[0]}, {CURSOR[1]}), stored colour {colour}."
     expect(heard == [sentence], f"{what}: the live region said {heard}, not [{sentence!r}]")
+    # A key that scrolls is the browser's, the picture focused or not.
+    send(engine, "PAGEDOWN")
+    wait_until(engine, "return window.scrollY > 0", "Page Down at the picture scrolled nothing")
+    engine.run("window.scrollTo(0, 0)")
     note(f"{what}: the light at {light} as --click {CURSOR[0]},{CURSOR[1]} puts it, its marker "
          f"{marks['light']} labelled {marks['z']!r}, the panel following the cursor ({said!r}), "
-         f"and once it rested {CURSOR_REST} frames the live region said {sentence!r}")
+         f"and once it rested {CURSOR_REST} frames the live region said {sentence!r}; Page Down "
+         f"scrolled the page")
     return want, clicked
 
 
