@@ -1,5 +1,6 @@
 #include "render/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,16 @@ std::string shortest(T v, int likely, int most, T (*read)(const char*, char**)) 
             ++precision;
         }
         ++precision;
+    }
+    // A whole part of up to six digits is written out in full ("500", not "5e+02"), as %g
+    // would; the zeros it adds are no significant digits.
+    const double size = std::fabs(static_cast<double>(v));
+    int whole = 0;
+    while (whole <= 6 && size >= std::pow(10.0, whole)) {
+        ++whole;
+    }
+    if (whole <= 6) {
+        precision = std::max(precision, whole);
     }
     std::snprintf(digits, sizeof digits, "%.*g", precision, static_cast<double>(v));
     return digits;

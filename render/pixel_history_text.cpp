@@ -3,19 +3,25 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
+#include "render/number_text.h"
 #include "render/pixel_notes.h"
+#include "render/screen_offset.h"
 #include "render/shader_kind.h"
+#include "scene/mesh.h"
 
 namespace {
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* pattern, ...) {
-    char text[512];
-    va_list args;
+    va_list args, again;
     va_start(args, pattern);
-    std::vsnprintf(text, sizeof text, pattern, args);
+    va_copy(again, args);
+    std::string text(static_cast<size_t>(std::vsnprintf(nullptr, 0, pattern, args)), '\0');
     va_end(args);
+    std::vsnprintf(text.data(), text.size() + 1, pattern, again);
+    va_end(again);
     return text;
 }
 
@@ -27,15 +33,17 @@ std::string line(const char* pattern, Args... args) {
     return text;
 }
 
-// Six significant digits, as the overlay shows its numbers.
-std::string number(double v) {
-    return format("%g", v);
-}
-
-std::string triple(float a, float b, float c) {
-    return format("(%g, %g, %g)", a, b, c);
+template <typename T>
+std::string triple(T a, T b, T c) {
+    std::string text = "(";
+    text.append(numberText(a)).append(", ").append(numberText(b)).append(", ");
+    text.append(numberText(c)).append(")");
+    return text;
 }
 std::string triple(const float (&v)[3]) {
+    return triple(v[0], v[1], v[2]);
+}
+std::string triple(const double (&v)[3]) {
     return triple(v[0], v[1], v[2]);
 }
 std::string triple(const Vec4& v) {
@@ -48,21 +56,48 @@ std::string bytes(const Rgb8& c) {
     return format("(%d, %d, %d)", c.r, c.g, c.b);
 }
 
+bool isFlat(const PointShading& s) {
+    return findShaderTerm(s, "d_0") != nullptr;
+}
+
+// Flat's mean of its d_i is a t of its own, apart from the span's percentage t.
+std::string termName(const PointShading& s, const ShaderTerm& t) {
+    return isFlat(s) && std::strcmp(t.name, "t") == 0 ? "Flat's mean t" : t.name;
+}
+
 std::string termValue(const ShaderTerm& t) {
-    return t.size == 1 ? number(t.value[0]) : triple(t.value[0], t.value[1], t.value[2]);
+    return t.size == 1 ? numberText(t.value[0]) : triple(t.value[0], t.value[1], t.value[2]);
+}
+
+// The mesh row of the triangle's vertex k (k = 0, 1, 2, in the triangle's own order).
+int32_t meshVertex(int triangle, int k) {
+    const Triangle& t = g_triangles[triangle];
+    return k == 0 ? t.i0 : k == 1 ? t.i1 : t.i2;
+}
+
+// "d_0 = N_0 · normalise(Lp - P_0) = (...) · normalise((...) - (...)) = 0.9, vertex 4".
+std::string flatTermText(const ShaderTerm& t, int triangle, const Lighting& l) {
+    const int k = t.name[2] - '0';
+    const int32_t v = meshVertex(triangle, k);
+    return line("  %s = %s = %s · normalise(%s - %s) = %s, with N_%d and P_%d of vertex %d", t.name,
+                t.formula, triple(g_vertexNormals[v]).c_str(), triple(l.lightPosition).c_str(),
+                triple(g_vertices[v]).c_str(), termValue(t).c_str(), k, k, v);
 }
 
 // "diffuse term = Il × (d × diffuse) = 0.7 × (0.98 × (...)) = (...)".
-std::string colourTermText(const ColourTerm& term, const Lighting& l) {
+std::string colourTermText(const ColourTerm& term, const PointShading& s, const Lighting& l) {
     const std::string material = triple(l.material->*term.material);
     if (term.factor == nullptr) {
         return line("  %s term = Ia × %s = %s × %s = %s", term.name, term.name,
-                    number(l.ambientIntensity).c_str(), material.c_str(),
+                    numberText(l.ambientIntensity).c_str(), material.c_str(),
                     triple(term.value).c_str());
     }
-    return line("  %s term = Il × (%s × %s) = %s × (%s × %s) = %s", term.name, term.factor,
-                term.name, number(l.lightIntensity).c_str(), number(term.factorValue).c_str(),
-                material.c_str(), triple(term.value).c_str());
+    // Flat's mean of its d_i is a t of its own, apart from the span's percentage t.
+    const std::string factor =
+        isFlat(s) && std::strcmp(term.factor, "t") == 0 ? "Flat's mean t" : term.factor;
+    return line("  %s term = Il × (%s × %s) = %s × (%s × %s) = %s", term.name, factor.c_str(),
+                term.name, numberText(l.lightIntensity).c_str(),
+                numberText(term.factorValue).c_str(), material.c_str(), triple(term.value).c_str());
 }
 
 // The colour as the sum of its terms, channel by channel, and what the buffer keeps.
@@ -82,52 +117,83 @@ std::string colourText(const PointShading& s, const Rgb8& stored) {
     for (int c = 0; c < 3; ++c) {
         std::string sum;
         for (const ColourTerm& t : s.colourTerms) {
-            sum.append(sum.empty() ? "" : " + ").append(number(t.value.*fields[c]));
+            sum.append(sum.empty() ? "" : " + ").append(numberText(t.value.*fields[c]));
         }
         if (s.colourTerms.size() > 1) {
-            sum.append(" = ").append(number(s.colour.*fields[c]));
+            sum.append(" = ").append(numberText(s.colour.*fields[c]));
         }
         text += line("    %-5s %s, stored as %d", channels[c], sum.c_str(), stores[c]);
     }
     return text;
 }
 
-std::string spanText(const PointWrite& p) {
+// The row and the span in the rasteriser's centred units: window x = x + 512 and window
+// y = y + 400, each truncated toward zero.
+std::string spanText(const PointWrite& p, int triangle) {
     const RowScan& r = p.scan;
     const Span& span = r.span;
     const PointShading& s = p.shading;
-    std::string text =
-        line("  row %u, y = %s: the long edge crosses at x = %s, the short edge at x = %s", r.row,
-             number(span.y).c_str(), number(r.xLong).c_str(), number(r.xShort).c_str());
+    std::string text = line(
+        "  row %u of triangle %d, scan line y = %s in centred units (window row trunc(%s + %d) = "
+        "%d): the long edge crosses it at x = %s, the short edge at x = %s",
+        r.row, triangle, numberText(span.y).c_str(), numberText(span.y).c_str(), kScreenOffsetY,
+        windowY(span.y), numberText(r.xLong).c_str(), numberText(r.xShort).c_str());
+    const std::string columns =
+        span.count == 0 ? std::string("no column")
+                        : format("columns %d to %d", span.firstColumn,
+                                 span.firstColumn + static_cast<int32_t>(span.count) - 1);
     text += span.reversed
                 ? line(
-                      "  reversed, the short edge left of the long one: span from %s to "
-                      "trunc(%s) = %s",
-                      number(span.left).c_str(), number(r.xLong).c_str(), number(r.right).c_str())
-                : line("  span from %s to %s", number(span.left).c_str(), number(r.right).c_str());
+                      "  reversed, the short edge left of the long one: span from x = %s to "
+                      "trunc(%s) = %s, %s",
+                      numberText(span.left).c_str(), numberText(r.xLong).c_str(),
+                      numberText(r.right).c_str(), columns.c_str())
+                : line("  span from x = %s to x = %s, %s", numberText(span.left).c_str(),
+                       numberText(r.right).c_str(), columns.c_str());
     const std::string percent =
-        format("(%d - %g) / (%g - %g) × 100", p.column, span.left, r.right, span.left);
-    text += line("  column %d: t = %s%s = %s, u = t / 100 = %s", p.column,
-                 span.reversed ? "100 - " : "", percent.c_str(), number(s.t).c_str(),
-                 number(s.u).c_str());
-    const double(&dp)[3] = span.positionDelta;
-    const double(&dn)[3] = span.normalDelta;
-    text += line("  P = long end + u × (short end - long end) = %s + %s × (%g, %g, %g) = %s",
-                 triple(span.longPosition).c_str(), number(s.u).c_str(), dp[0], dp[1], dp[2],
-                 triple(s.position).c_str());
-    text += line("  N = normalise(%s + %s × (%g, %g, %g)) = %s", triple(span.longNormal).c_str(),
-                 number(s.u).c_str(), dn[0], dn[1], dn[2], triple(s.normal).c_str());
+        format("(%d - %s) / (%s - %s) × 100", p.column, numberText(span.left).c_str(),
+               numberText(r.right).c_str(), numberText(span.left).c_str());
+    text += line("  column x = %d (window column %d + %d = %d): t = %s%s = %s, u = t / 100 = %s",
+                 p.column, p.column, kScreenOffsetX, p.column + kScreenOffsetX,
+                 span.reversed ? "100 - " : "", percent.c_str(), numberText(s.t).c_str(),
+                 numberText(s.u).c_str());
+    text += line("  P = long end + u × (short end - long end) = %s + %s × %s = %s",
+                 triple(span.longPosition).c_str(), numberText(s.u).c_str(),
+                 triple(span.positionDelta).c_str(), triple(s.position).c_str());
+    text +=
+        line("  N = normalise(%s + %s × %s) = %s", triple(span.longNormal).c_str(),
+             numberText(s.u).c_str(), triple(span.normalDelta).c_str(), triple(s.normal).c_str());
     return text;
 }
 
-std::string pointText(const PixelWrite& w, const Lighting& l) {
+// What the shader leaves of P and N.
+std::string unusedText(int32_t shader) {
+    switch (shader) {
+        case kPlainShader:
+            return line("  Plain uses neither P nor N (nor the light)");
+        case kFlatShader:
+            return line("  Flat uses neither P nor N: it works from the triangle's vertices");
+        case kNormalMapShader:
+            return line("  Normal Map uses N alone, not P");
+        case kLightDirectionShader:
+            return line("  Light Direction Map uses P alone, not N");
+        default:
+            return "";
+    }
+}
+
+std::string pointText(const PixelWrite& w, const PixelHistory& h) {
     const PointShading& s = w.point.shading;
-    std::string text = spanText(w.point);
+    std::string text = spanText(w.point, w.triangle) + unusedText(h.shader);
     for (const ShaderTerm& t : s.terms) {
-        text += line("  %s = %s = %s", t.name, t.formula, termValue(t).c_str());
+        if (isFlat(s) && t.name[0] == 'd') {
+            text += flatTermText(t, w.triangle, h.lighting);
+        } else {
+            text += line("  %s = %s = %s", termName(s, t).c_str(), t.formula, termValue(t).c_str());
+        }
     }
     for (const ColourTerm& t : s.colourTerms) {
-        text += colourTermText(t, l);
+        text += colourTermText(t, s, h.lighting);
     }
     text += colourText(s, w.stored);
     const Colour& c = s.colour;
@@ -137,12 +203,14 @@ std::string pointText(const PixelWrite& w, const Lighting& l) {
     return text;
 }
 
+// The line's ends are window pixels; its vertices are named by their mesh-table rows.
 std::string outlineHeading(const PixelWrite& w) {
     const OutlineWrite& o = w.outline;
     return format(
-        "the outline of triangle %d, its line from vertex %d (%d, %d) to vertex %d (%d, "
-        "%d): stored as %s",
-        w.triangle, o.line, o.x0, o.y0, (o.line + 1) % 3, o.x1, o.y1, bytes(w.stored).c_str());
+        "the outline of triangle %d, its line from vertex %d at window (%d, %d) to vertex %d at "
+        "window (%d, %d): stored as %s",
+        w.triangle, meshVertex(w.triangle, o.line), o.x0, o.y0,
+        meshVertex(w.triangle, (o.line + 1) % 3), o.x1, o.y1, bytes(w.stored).c_str());
 }
 
 std::string settingsText(const PixelHistory& h) {
@@ -152,18 +220,20 @@ std::string settingsText(const PixelHistory& h) {
     return line("%s, %s: Lp = %s, eye = %s, Ia = %s, Il = %s",
                 known ? kShaderNames[h.shader] : "no shader", m.name,
                 triple(l.lightPosition).c_str(), triple(l.eye).c_str(),
-                number(l.ambientIntensity).c_str(), number(l.lightIntensity).c_str()) +
+                numberText(l.ambientIntensity).c_str(), numberText(l.lightIntensity).c_str()) +
            line("%s: ambient %s, diffuse %s, specular %s, shininess %s", m.name,
                 triple(m.ambient).c_str(), triple(m.diffuse).c_str(), triple(m.specular).c_str(),
-                number(m.shininess).c_str());
+                numberText(m.shininess).c_str());
 }
 
 }  // namespace
 
 std::string historyText(const PixelHistory& h) {
     const WindowPixel& p = h.pixel;
-    std::string text =
-        line("Picture pixel (%d, %d), window pixel (%d, %d)", p.x, flippedRow(p.y), p.x, p.y);
+    std::string text = line(
+        "Picture pixel (%d, %d), window pixel (%d, %d): the picture counts from the top left, "
+        "the window from the bottom left",
+        p.x, flippedRow(p.y), p.x, p.y);
     text += settingsText(h);
     if (h.writes.empty()) {
         return text +
@@ -181,7 +251,7 @@ std::string historyText(const PixelHistory& h) {
             text += line("Why: %s", n.text.c_str());
         }
         if (point) {
-            text += pointText(w, h.lighting);
+            text += pointText(w, h);
         }
     }
     return text;

@@ -55,6 +55,9 @@ TEST(NumberText, FewestDigitsThatReadBack) {
     }
     EXPECT_EQ(numberText(10.999999f), "10.999999");
     EXPECT_EQ(numberText(0.2f), "0.2");
+    EXPECT_EQ(numberText(500.0f), "500");
+    EXPECT_EQ(numberText(260.0f), "260");
+    EXPECT_EQ(numberText(1e10f), "1e+10");
     EXPECT_EQ(numberText(0.2), "0.2");
     EXPECT_EQ(numberText(static_cast<double>(0.2f)), "0.20000000298023224");
     EXPECT_EQ(numberText(INFINITY), "inf");

@@ -1081,10 +1081,11 @@ TEST_F(SnapshotTool, ProbeAloneWritesNoFileAndTellsTheFormulas) {
     EXPECT_TRUE(entries().empty());
     // The highlight's centre, as the guide describes it, then a pixel nothing covers.
     for (const char* expected :
-         {"Picture pixel (569, 339), window pixel (569, 460)\nPhong, Brass: ",
-          "Stored (255, 255, 166) after 1 write:\nWrite 1, a point of triangle 0\n",
+         {"Picture pixel (569, 339), window pixel (569, 460): the picture counts from the top "
+          "left, the window from the bottom left\nPhong, Brass: ",
+          "Stored (255, 255, 166) after 1 write:\nWrite 1, a point of triangle 0\nWhy: clipped, ",
           "  R = normalise(I + k N) = (", "  colour = diffuse + ambient + specular, per channel:",
-          ", stored as 166\n\nPicture pixel (0, 0), window pixel (0, 799)\n",
+          ", stored as 166\n\nPicture pixel (0, 0), window pixel (0, 799): ",
           "Stored (99, 148, 235), the background: nothing is drawn here\n"}) {
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n  in:\n" << r.out;
     }

@@ -315,7 +315,9 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
                const std::array<int, 2> xy = numbers<int, 2>(text);
                options.inputs.push_back({InputKind::kClick, 0, xy[0], xy[1]});
            },
-           "a left-button press at the window pixel X,Y counted from the top left, 0 <= X < " +
+           "a left-button press at the picture pixel X,Y counted from the top left (window "
+           "row " +
+               std::to_string(kWindowHeight - 1) + " - Y), 0 <= X < " +
                std::to_string(kWindowWidth) + ", 0 <= Y < " + std::to_string(kWindowHeight) +
                "; repeatable")
         ->transform(windowPixel)
