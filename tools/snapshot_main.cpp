@@ -72,10 +72,14 @@ int main(int argc, char** argv) {
         noUsableDisplay(error);
     }
     // Every target is looked at before the frame is drawn and before anything is written.
-    std::vector<OutputFile> files(options.output.empty() ? 0 : options.points.empty() ? 1 : 2);
-    if ((!files.empty() && !inspectTarget(options.output, files[0].target, error)) ||
-        (files.size() > 1 && !inspectTarget(options.points, files[1].target, error))) {
-        return fail(error, kCannotWrite);
+    std::vector<OutputFile> files;
+    for (const std::string* name : {&options.output, &options.points, &options.probeSvg}) {
+        if (!name->empty()) {
+            files.emplace_back();
+            if (!inspectTarget(*name, files.back().target, error)) {
+                return fail(error, kCannotWrite);
+            }
+        }
     }
 
     applyOptions(options);
@@ -87,26 +91,32 @@ int main(int argc, char** argv) {
                      options.inputs.size() - handed);
     }
     computeMeshNormals();
-    if (!options.probes.empty() && !printProbes(stdout, options.probes, options.probeJson)) {
+    if (!options.probes.empty() &&
+        !printProbes(stdout, options.probes, options.probeJson, options.probeShaders)) {
         return fail(cannotWrite("standard output", errno), kCannotWrite);
     }
     if (files.empty()) {  // only probed
         return 0;
     }
-    FramePlot frame;
-    computeFrame(frame);
-    const RgbImage picture =
-        options.window ? drawWindowPicture(argv[0], noUsableDisplay) : paintFrame(frame);
-
-    if (!encodePng(picture, files[0].bytes, error)) {
-        return fail("cannot write " + options.output + ": " + error, kCannotWrite);
+    size_t next = 0;
+    if (!options.output.empty()) {
+        FramePlot frame;
+        computeFrame(frame);
+        const RgbImage picture =
+            options.window ? drawWindowPicture(argv[0], noUsableDisplay) : paintFrame(frame);
+        if (!encodePng(picture, files[next].bytes, error)) {
+            return fail("cannot write " + options.output + ": " + error, kCannotWrite);
+        }
+        // The picture says how to draw it again: the settings the replay led to, as flags.
+        const std::optional<PicturePixel> probe =
+            options.probes.empty() ? std::nullopt : std::optional<PicturePixel>(options.probes[0]);
+        addPngTexts(files[next++].bytes, pictureTexts(probe, options.window));
+        if (!options.points.empty()) {
+            files[next++].bytes = pointsText(frame);
+        }
     }
-    // The picture says how to draw it again: the settings the replay led to, as flags.
-    const std::optional<PicturePixel> probe =
-        options.probes.empty() ? std::nullopt : std::optional<PicturePixel>(options.probes[0]);
-    addPngTexts(files[0].bytes, pictureTexts(probe, options.window));
-    if (files.size() > 1) {
-        files[1].bytes = pointsText(frame);
+    if (!options.probeSvg.empty()) {
+        files[next++].bytes = probeSvg(options.probes.front());
     }
     if (!writeOutputFiles(files, error)) {
         return fail(error, kCannotWrite);

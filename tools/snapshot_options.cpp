@@ -183,6 +183,32 @@ CLI::Validator namedChoice(const std::string& what, const std::vector<std::strin
         "");
 }
 
+// Shaders by name in any case or number, comma-separated, or all; the text becomes their
+// numbers.
+CLI::Validator shaderList() {
+    return CLI::Validator(
+        [](std::string& text) {
+            if (strcasecmp(text.c_str(), "all") == 0) {
+                std::vector<std::string> all;
+                for (int i = 0; i < kShaderCount; ++i) {
+                    all.push_back(std::to_string(i));
+                }
+                text = CLI::detail::join(all);
+                return std::string();
+            }
+            const CLI::Validator shader = namedChoice("a shader", kShaderNameList, true);
+            std::vector<std::string> found = pieces(text);
+            for (std::string& piece : found) {
+                if (const std::string fault = shader(piece); !fault.empty()) {
+                    return fault;
+                }
+            }
+            text = CLI::detail::join(found);
+            return std::string();
+        },
+        "");
+}
+
 const std::string kDescription =
     "Renders one Prismadel frame into a " + std::to_string(kWindowWidth) + " x " +
     std::to_string(kWindowHeight) +
@@ -209,6 +235,9 @@ const char* const kFooter =
     "each float in the fewest digits that read back to the same float, and null\n"
     "where a value is not finite (infinite or not a number); each write has \"notes\",\n"
     "[{\"code\": ..., \"text\": ...}], and the pixel a one-line \"verdict\".\n"
+    "--probe-shaders gives each pixel's history under each listed shader in turn, after\n"
+    "a table of what each gives the pixel; JSON, one object per pixel and shader.\n"
+    "--probe-svg draws N, L (and for Phong V and R) at the one probed pixel.\n"
     "\n"
     "Without --window the picture has the later frames' blue background and no\n"
     "overlay text; each point's channels are clamped to 0..1 and converted as OpenGL\n"
@@ -354,6 +383,26 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
         ->check(CLI::IsMember({"text", "json"}))
         ->type_name("FORMAT")
         ->trigger_on_parse();
+    app.add_option_function<std::string>(
+           "--probe-shaders",
+           [&options](const std::string& list) {
+               options.probeShaders.clear();
+               for (const std::string& piece : pieces(list)) {
+                   options.probeShaders.push_back(std::stoi(piece));
+               }
+           },
+           "compare shaders at each --probe pixel: each history under each of them in turn, "
+           "all else the same, after a table of what each gives the pixel; shader names or "
+           "numbers, comma-separated, or all")
+        ->transform(shaderList())
+        ->type_name("LIST")
+        ->trigger_on_parse();
+    app.add_option("--probe-svg", options.probeSvg,
+                   "also write the vectors of the --probe pixel (one) as an SVG drawing: N and "
+                   "L, and V and R for Phong, in the plane of N and L; for Gouraud, Phong and "
+                   "Light Direction Map")
+        ->type_name("FILE")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     const size_t describedWidth = kHelpWidth - app.get_formatter()->get_column_width();
     for (CLI::Option* option : app.get_options()) {
         option->description(wrapped(option->get_description(), describedWidth));
@@ -379,6 +428,22 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
     if (options.output.empty() && (options.probes.empty() || !options.points.empty())) {
         message = "-o is required: the FILE to write the picture to, ending in .png";
         return ParseOutcome::kError;
+    }
+    if (!options.probeShaders.empty() && options.probes.empty()) {
+        message = "--probe-shaders: compares the shaders at the --probe pixels, so needs --probe";
+        return ParseOutcome::kError;
+    }
+    if (!options.probeSvg.empty() && options.probes.size() != 1) {
+        message = "--probe-svg: draws the vectors of one pixel, so needs one --probe, not " +
+                  std::to_string(options.probes.size());
+        return ParseOutcome::kError;
+    }
+    for (const std::string* other : {&options.output, &options.points}) {
+        if (!options.probeSvg.empty() && !other->empty() && sameFile(options.probeSvg, *other)) {
+            message = "--probe-svg: \"" + options.probeSvg + "\" is not a file other than " +
+                      (other == &options.output ? "the -o picture" : "the --points file");
+            return ParseOutcome::kError;
+        }
     }
     // The mesh layer is what a history tells.
     if (options.window && !options.probes.empty()) {

@@ -22,6 +22,8 @@ struct SnapshotOptions {
     // Picture pixels (from the top left) whose history to print, and in which form.
     std::vector<std::array<int, 2>> probes;
     bool probeJson;
+    std::vector<int32_t> probeShaders;  // empty: the current shader alone
+    std::string probeSvg;               // empty: no vector diagram
 };
 
 enum class ParseOutcome { kRun, kPrint, kError };

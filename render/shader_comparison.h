@@ -1,0 +1,32 @@
+// One pixel under several shaders, all else the same: its histories side by side, and a
+// table with a row per shader of what each gives the pixel. The snapshot tool's
+// --probe-shaders and the page's panel show these.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/pixel_history.h"
+
+// The histories of each pixel under each shader in turn: pixel by pixel, the shaders in
+// the order given. g_settings.activeShader is as it was afterwards.
+std::vector<PixelHistory> historiesUnderShaders(const std::vector<WindowPixel>& pixels,
+                                                const std::vector<int32_t>& shaders);
+
+// What one shader gives the pixel: the colour of the write that stays, as computed (for a
+// point) and as stored, and the codes of its notes.
+struct ShaderRow {
+    int32_t shader;
+    WriteKind kind;  // of the write that stays
+    bool written;    // false: nothing is drawn there, the background stays
+    Colour colour;   // a point's, unclamped
+    Rgb8 stored;
+    std::vector<const char*> codes;
+};
+
+ShaderRow shaderRow(const PixelHistory& history);
+
+// The table for the histories of one pixel, one under each shader: a line naming the
+// pixel, a heading, and a row per history.
+std::string shaderTableText(const std::vector<PixelHistory>& histories);
