@@ -18,7 +18,7 @@ std::string shortest(T v, int likely, int most, T (*read)(const char*, char**)) 
     if (std::isinf(v)) {
         return v < 0 ? "-inf" : "inf";
     }
-    char digits[48];
+    char digits[320];  // room for any double, as the compiler cannot tell the precision
     const auto readsBack = [&](int precision) {
         std::snprintf(digits, sizeof digits, "%.*g", precision, static_cast<double>(v));
         return read(digits, nullptr) == v;
