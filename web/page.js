@@ -41,6 +41,15 @@ mergeInto(LibraryManager.library, {
     document.getElementById('said').textContent = sentence;
   },
 
+  // The cursor's pixel and its stored colour, as the panel shows them.
+  $sayWhereTheCursorIs__deps: ['$keyboardCursor', '$say'],
+  $sayWhereTheCursorIs: function() {
+    var cursor = keyboardCursor;
+    cursor.moved = false;
+    say('Cursor at pixel (' + cursor.x + ', ' + cursor.y + '), stored colour ' +
+        document.getElementById('probe-stored').textContent + '.');
+  },
+
   // The Emscripten internals the page's code reaches into, each checked at load: a release
   // of Emscripten that renamed one would otherwise fail later, in some handler, silently.
   prismadel_checkInternals__deps: ['$GLUT', '$Browser', '$GL'],
@@ -132,7 +141,8 @@ mergeInto(LibraryManager.library, {
   // the picture has the focus, where every binding works; Shift+Tab is left to the browser,
   // as the way out. The keys that the window leaves unbound are the page's: the arrows and
   // Enter work the keyboard's cursor, and the keys that scroll go on scrolling the page.
-  prismadel_giveKeysToThePicture__deps: ['$GLUT', '$keyboardCursor', '$marks', '$probeMode'],
+  prismadel_giveKeysToThePicture__deps: ['$GLUT', '$keyboardCursor', '$marks', '$probeMode',
+                                         '$sayWhereTheCursorIs'],
   prismadel_giveKeysToThePicture: function() {
     var canvas = Module['canvas'];
     window.removeEventListener('keydown', GLUT.onKeydown, true);
@@ -151,6 +161,10 @@ mergeInto(LibraryManager.library, {
         cursor.restingFrames = 0;
         marks.set('mark-hover', cursor.x, cursor.y);
         Module['_prismadel_probePixel'](cursor.x, cursor.y);
+        // Stopped, no frame comes to count the rest by; the panel has the pixel at once.
+        if (!document.getElementById('stopped').hidden) {
+          sayWhereTheCursorIs();
+        }
       } else if (event.key === 'Enter') {
         event.preventDefault();
         marks.set('mark-hover', cursor.x, cursor.y);
@@ -185,16 +199,14 @@ mergeInto(LibraryManager.library, {
 
   // After each frame: the callback, then the keyboard cursor's rest. A screen reader hears
   // where the cursor is once it has rested some frames, not at every step.
-  prismadel_afterEachFrame__deps: ['$keyboardCursor', '$say'],
+  prismadel_afterEachFrame__deps: ['$keyboardCursor', '$sayWhereTheCursorIs'],
   prismadel_afterEachFrame: function(callback) {
     var frame = {{{ makeDynCall('v', 'callback') }}};
     Module['postMainLoop'] = function() {
       frame();
       var cursor = keyboardCursor;
       if (cursor.moved && ++cursor.restingFrames >= cursor.restFrames) {
-        cursor.moved = false;
-        say('Cursor at pixel (' + cursor.x + ', ' + cursor.y + '), stored colour ' +
-            document.getElementById('probe-stored').textContent + '.');
+        sayWhereTheCursorIs();
       }
     };
   },

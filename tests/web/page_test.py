@@ -1080,7 +1080,15 @@ def probe_stopped(engine, expected, note):
                f"after Escape, the panel shows no probe of {STOPPED_PROBED}")
     said = check_probe(engine.run(f"return {PROBE_PANEL}()"), expected[LAST, STOPPED_PROBED],
                        STOPPED_PROBED, None, "after Escape")
-    note(f"after Escape the pointer probes with no frame: {STOPPED_PROBED} at once, {said!r}")
+    # The keyboard's cursor, one pixel right of the centre: said at once, as no frame comes.
+    engine.run("document.getElementById('prismadel').focus()")
+    send(engine, "RIGHT")
+    heard = engine.run("return document.getElementById('said').textContent")
+    colour = "({}, {}, {})".format(*expected[LAST].picture.pixel(513, 400))
+    sentence = f"Cursor at pixel (513, 400), stored colour {colour}."
+    expect(heard == sentence, f"after Escape, the cursor moved: the live region says {heard!r}")
+    note(f"after Escape the pointer probes with no frame: {STOPPED_PROBED} at once, {said!r}; "
+         f"the cursor moved right is said at once: {sentence!r}")
 
 
 def size_to(engine, viewport, note):
