@@ -9,32 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include "frame_plot_fixture.h"
 #include "render/window_line.h"
 #include "scene/window_geometry.h"
-#include "tools/points_file.h"
 
 namespace {
 
 constexpr Rgb8 kBlue = {99, 148, 235};  // 0.39, 0.58, 0.92 times 255, to the nearest
 constexpr Rgb8 kGreen = {0, 255, 0};
-
-FramePlot emptyFrame() {
-    FramePlot f;
-    for (int t = 0; t < kTriangleCount; ++t) {
-        f.triangleEnd[t] = 0;
-        f.outlined[t] = false;
-        f.outlines[t] = {{0, 0, 0}, {0, 0, 0}};
-    }
-    return f;
-}
-
-// Appends a point to triangle t, which must be the last one given points so far.
-void addPoint(FramePlot& f, int t, PlotPoint p) {
-    f.points.push_back(p);
-    for (int k = t; k < kTriangleCount; ++k) {
-        f.triangleEnd[k] = static_cast<uint32_t>(f.points.size());
-    }
-}
 
 int countNot(const RgbImage& image, Rgb8 colour) {
     int n = 0;
@@ -143,27 +125,6 @@ TEST(DrawWindowLine, LightsThePixelsWhoseCentresTheLinePassesAlongItsLongerAxis)
         EXPECT_EQ(lit, expected) << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1;
         EXPECT_EQ(countNot(image, kBlue), static_cast<int>(c.lit.size()));
     }
-}
-
-TEST(PointsFile, ListsPointsAndOutlinesInPlottingOrder) {
-    FramePlot f = emptyFrame();
-    addPoint(f, 0, {3, -2, 0.1f, 1.0f, -0.5f});
-    f.outlined[0] = true;
-    f.outlines[0] = {{1, 2, 3}, {4, 5, 6}};
-    addPoint(f, 2, {1024, 800, 1.0f / 3.0f, 2.0f, 0.0f});
-    f.outlined[3] = true;
-    f.outlines[3] = {{-7, 8, 9}, {10, 11, -12}};
-    // The longest line there can be, whole.
-    constexpr int32_t kLeast = std::numeric_limits<int32_t>::min();
-    constexpr float kMost = std::numeric_limits<float>::max();
-    addPoint(f, 3, {kLeast, kLeast, -kMost, -kMost, -std::numeric_limits<float>::min()});
-
-    EXPECT_EQ(pointsText(f),
-              "3 -2 0.100000001 1 -0.5\n"
-              "outline 0 1 4 2 5 3 6\n"
-              "1024 800 0.333333343 2 0\n"
-              "-2147483648 -2147483648 -3.40282347e+38 -3.40282347e+38 -1.17549435e-38\n"
-              "outline 3 -7 10 8 11 9 -12\n");
 }
 
 }  // namespace
