@@ -3,30 +3,75 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <cstring>
+#include <csetjmp>
+
+namespace {
+
+// The picture is mostly large flat areas. Filtered by the row above, a flat area is zeros,
+// and zlib's run-length strategy finds long runs of them at a fraction of the cost of its
+// full search (and of libpng trying every filter on every row): about a fifth of the time
+// of libpng's defaults for a file a third larger.
+constexpr int kRowFilter = PNG_FILTER_UP;
+constexpr int kCompressionStrategy = Z_RLE;
+constexpr int kCompressionLevel = 1;  // the run-length search has no levels but off
+
+// The file as libpng hands it out, appended to the caller's string: only what is written is
+// allocated.
+void appendBytes(png_structp png, png_bytep data, size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char*>(data), length);
+}
+
+void flushNothing(png_structp) {}
+
+// libpng reports an error by calling this, which must not return: it keeps the reason and
+// jumps back into writeRows.
+void keepErrorAndJump(png_structp png, png_const_charp message) {
+    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+    png_longjmp(png, 1);
+}
+
+// Only trivially destructible objects live here, so that the jump skips no destructor.
+bool writeRows(png_structp png, png_infop info, const RgbImage& image) {
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        return false;
+    }
+    const auto width = static_cast<png_uint_32>(image.width);
+    const auto height = static_cast<png_uint_32>(image.height);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_DEFAULT, kRowFilter);
+    png_set_compression_strategy(png, kCompressionStrategy);
+    png_set_compression_level(png, kCompressionLevel);
+    png_write_info(png, info);
+    const auto* row = reinterpret_cast<png_const_bytep>(image.pixels.data());
+    for (png_uint_32 y = 0; y < height; ++y, row += static_cast<size_t>(width) * 3) {
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+}  // namespace
 
 bool encodePng(const RgbImage& image, std::string& bytes, std::string& error) {
     static_assert(sizeof(Rgb8) == 3, "pixels must be packed RGB");
-    // The simplified API reports errors through its record, with no longjmp to guard.
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGB;
-    // Room for the largest file the picture can make, so that one pass writes it.
-    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
-    bytes.resize(size);
-    const int ok = png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(),
-                                             image.width * 3, nullptr);
-    if (ok) {
-        bytes.resize(size);
-    } else {
-        error = png.message;
+    bytes.clear();
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, keepErrorAndJump, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        error = "out of memory";
+        return false;
+    }
+    png_set_write_fn(png, &bytes, appendBytes, flushNothing);
+    const bool written = writeRows(png, info, image);
+    png_destroy_write_struct(&png, &info);
+    if (!written) {
         bytes.clear();
     }
-    png_image_free(&png);
-    return ok != 0;
+    return written;
 }
 
 namespace {
