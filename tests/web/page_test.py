@@ -27,7 +27,9 @@ import json
 import math
 import os
 import shlex
+import shutil
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -327,16 +329,22 @@ def free_port():
 
 
 def gated_copy(page_dir, directory, name="page", script=None):
-    """The built folder with the frame gate first in the page's head; the rest as built, the
-    files the server must not hand out included, but for the page's script where another
-    is given."""
+    """The built folder with the frame gate first in the page's head, and the page's script
+    replaced where another is given: the served files copied (the server hands out nothing
+    that leads out of its folder), the rest of the folder, which it must not hand out, linked."""
     copy = os.path.join(directory, name)
     os.mkdir(copy)
-    for entry in os.listdir(page_dir):
+    with open(os.path.join(page_dir, SERVED_LIST)) as f:
+        served = f.read().split()
+    for entry in served:
         if entry == "prismadel.js" and script is not None:
             with open(os.path.join(copy, entry), "w") as f:
                 f.write(script)
         elif entry != "index.html":
+            os.makedirs(os.path.dirname(os.path.join(copy, entry)), exist_ok=True)
+            shutil.copyfile(os.path.join(page_dir, entry), os.path.join(copy, entry))
+    for entry in os.listdir(page_dir):
+        if not os.path.lexists(os.path.join(copy, entry)) and entry != "index.html":
             os.symlink(os.path.join(os.path.abspath(page_dir), entry), os.path.join(copy, entry))
     with open(os.path.join(page_dir, "index.html")) as f:
         html_text = f.read()
@@ -346,12 +354,12 @@ def gated_copy(page_dir, directory, name="page", script=None):
     return copy
 
 
-def start_server(page_dir):
+def start_server(page_dir, stderr=subprocess.DEVNULL):
     """The page's server on a free port; a port taken in between is tried again."""
     for _ in range(3):
         port = free_port()
         server = subprocess.Popen([SERVE, page_dir], env=dict(os.environ, PORT=str(port)),
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                  stdout=subprocess.DEVNULL, stderr=stderr)
         deadline = time.monotonic() + STEP_TIMEOUT
         while server.poll() is None and time.monotonic() < deadline:
             try:
@@ -416,6 +424,94 @@ def check_server(page_dir, port, note):
     note(f"server: a second one on port {port} says {lines[0]!r} and exits 1; nothing on "
          f"127.0.0.2; {len(served)} files served, every link of {pages} answered")
     return served
+
+
+def check_server_holds(directory, note):
+    """Against a small folder of its own: a listed name that leads out of the folder, or to no
+    regular file, gets 404 however it is reached; one inside it is served; an idle connection is
+    closed after 10 s; a client gone mid-answer is one line at most on the server's stderr."""
+    folder = os.path.join(directory, "served")
+    os.mkdir(folder)
+    outside = os.path.join(directory, "secret.txt")
+    with open(outside, "w") as f:
+        f.write("not the page's")
+    with open(os.path.join(folder, "index.html"), "w") as f:
+        f.write("<p>page</p>")
+    with open(os.path.join(folder, "big.wasm"), "wb") as f:
+        f.write(bytes(16 << 20))
+    os.mkdir(os.path.join(folder, "sub"))
+    os.symlink("index.html", os.path.join(folder, "inside.html"))
+    os.symlink(outside, os.path.join(folder, "out.txt"))
+    os.symlink("../../secret.txt", os.path.join(folder, "sub", "up.txt"))
+    os.symlink(os.path.dirname(outside), os.path.join(folder, "there"))
+    os.mkfifo(os.path.join(folder, "fifo.js"))
+    listed = ["index.html", "big.wasm", "inside.html", "out.txt", "sub/up.txt",
+              "there/secret.txt", "fifo.js", "sub"]
+    with open(os.path.join(folder, SERVED_LIST), "w") as f:
+        f.write("\n".join(listed) + "\n")
+    log = open(os.path.join(directory, "served.log"), "w+")
+    server, port = start_server(folder, stderr=log)
+    try:
+        base = f"http://127.0.0.1:{port}/"
+        idle = socket.create_connection(("127.0.0.1", port))  # says nothing at all
+        idle_since = time.monotonic()
+        # Each listed name as it is, then with index.html, which was a file inside, swapped
+        # for a symlink out of the folder.
+        swapped = {"": 404, "index.html": 404, "inside.html": 404}
+        cases = {"": 200, "index.html": 200, "inside.html": 200, "out.txt": 404,
+                 "sub/up.txt": 404, "there/secret.txt": 404, "fifo.js": 404, "sub": 404,
+                 "sub/../out.txt": 404, "sub/../index.html": 200}
+        wrong = {}
+
+        def ask(name, want, when):
+            got, body = status_of(base + name)
+            if got != want or b"not the page's" in body:
+                wrong[f"{name or '/'} {when}"] = got
+
+        for name, want in cases.items():
+            ask(name, want, "as made")
+        os.rename(os.path.join(folder, "index.html"), os.path.join(folder, "was.html"))
+        os.symlink(outside, os.path.join(folder, "index.html"))
+        for name, want in swapped.items():
+            ask(name, want, "swapped for a symlink out")
+        os.remove(os.path.join(folder, "index.html"))
+        os.rename(os.path.join(folder, "was.html"), os.path.join(folder, "index.html"))
+        expect(not wrong, f"serve-web: statuses {wrong}; a listed name that leads out of its "
+                          "folder or to no regular file must get 404, one inside 200")
+        # A client that asks for a large file and goes away with its answer half read.
+        aborted = socket.create_connection(("127.0.0.1", port))
+        aborted_at = f"127.0.0.1:{aborted.getsockname()[1]}"
+        aborted.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        aborted.sendall(b"GET /big.wasm HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+        aborted.recv(1024)
+        aborted.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))  # reset
+        aborted.close()
+        # The idle connection is let go after 10 s, and not long before.
+        idle.settimeout(20)
+        try:
+            closed = idle.recv(1) == b""
+        except ConnectionResetError:
+            closed = True
+        except TimeoutError:
+            closed = False
+        waited = time.monotonic() - idle_since
+        idle.close()
+        expect(closed and 9 <= waited <= 14,
+               f"serve-web: a connection idle for {waited:.1f} s is "
+               f"{'closed' if closed else 'still open'}; it must be closed after 10 s")
+        expect(status_of(base)[0] == 200, "serve-web stopped answering")
+    finally:
+        browsers.end_processes(browsers.with_descendants(server.pid))
+        server.wait()
+    log.seek(0)
+    said = log.read().splitlines()
+    log.close()
+    about = [line for line in said if aborted_at in line or "idle" in line or "timed out" in line]
+    expect(not any("Traceback" in line for line in said) and len(about) <= 2,
+           f"serve-web said more than a line for each of two troubled clients: {said}")
+    note(f"server: {len(cases) + len(swapped)} listed names, those leading out of its folder "
+         f"or to no regular file 404; the idle connection closed after {waited:.1f} s; the "
+         f"aborted and the idle client told in {len(about)} line(s): {about}")
 
 
 def check_fetches(engine, served):
@@ -1470,6 +1566,7 @@ def main():
             page = gated_copy(args.page, directory)
             server, port = start_server(page)
             served = check_server(page, port, note)
+            check_server_holds(directory, note)
             engine = browsers.ENGINES[args.engine](os.path.join(directory, "profile"))
             note(f"{engine.name} started")
             hud_frames = replay_hud(args.hud_replay, script_for(engine))
