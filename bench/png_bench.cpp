@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "render/frame_picture.h"
 #include "render/rasterizer.h"
 #include "scene/mesh.h"
-#include "tools/frame_picture.h"
 #include "tools/png_file.h"
 
 namespace {
