@@ -1,6 +1,7 @@
 // Runs the real prismadel-snapshot binary: exit status, messages and what it leaves on disk.
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -222,6 +224,11 @@ class SnapshotTool : public ::testing::Test {
             return {};
         }
         return {{"/bin/sh", "-c", readers + "\"$@\"; status=$?; wait; exit $status", "sh"}, {}};
+    }
+
+    // Started as the user nobody, with no groups but nogroup.
+    static Launch asNobody() {
+        return {{"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"}, {}};
     }
 
     // What the tool writes with no settings, for contents() to name.
@@ -451,7 +458,16 @@ TEST_F(SnapshotTool, BadInputNamesTheOptionAndTouchesNoFile) {
         {{"--ambient", "nan", "-o", "a.png"}, "--ambient: nan is not a finite number"},
         {{"--light-intensity", "inf", "-o", "a.png"},
          "--light-intensity: inf is not a finite number"},
-        {{"--light", "1e39,0,0", "-o", "a.png"}, "--light: 1e39 is not a finite number"},
+        // Finite, but beyond what the float it is stored in holds.
+        {{"--light", "1e39,0,0", "-o", "a.png"},
+         "--light: 1e39 is beyond a 32-bit float, whose range is -3.4028235e+38 to "
+         "3.4028235e+38\n"},
+        {{"--ambient", "-3.4028236e38", "-o", "a.png"},
+         "--ambient: -3.4028236e38 is beyond a 32-bit float"},
+        // Blanks alone are no number, wherever they stand.
+        {{"--ambient", " ", "-o", "a.png"}, "--ambient: \" \" is not a finite number"},
+        {{"--light", "1, ,3", "-o", "a.png"}, "--light: takes three numbers x,y,z, not \"1, ,3\""},
+        {{"--ambient", "0 .2", "-o", "a.png"}, "--ambient: 0 .2 is not a finite number"},
         // A list is one argument: the next one is never taken into it.
         {{"--light", "1,2", "-o", "a.png"}, "--light: takes three numbers x,y,z, not \"1,2\""},
         {{"--light", "1,,3", "-o", "a.png"}, "--light: takes three numbers x,y,z, not \"1,,3\""},
@@ -490,6 +506,19 @@ TEST_F(SnapshotTool, BadInputNamesTheOptionAndTouchesNoFile) {
         {{"-o", "o.png", "--points", "h.txt"},
          oneFile,
          {{Made::kFile, "o.png"}, {Made::kHardLink, "h.txt", "o.png"}}},
+        // By device and inode, whatever kind of file is named twice.
+        {{"-o", "f.png", "--points", "f.txt"},
+         oneFile,
+         {{Made::kFifo, "f.png"}, {Made::kSymlink, "f.txt", "f.png"}}},
+        {{"-o", "f.png", "--points", "h.txt"},
+         oneFile,
+         {{Made::kFifo, "f.png"}, {Made::kHardLink, "h.txt", "f.png"}}},
+        {{"-o", "f.png", "--points", "here/f.png"},
+         oneFile,
+         {{Made::kFifo, "f.png"}, {Made::kSymlink, "here", "."}}},
+        {{"-o", "s.png", "--points", "s.txt"},
+         oneFile,
+         {{Made::kSocket, "s.png"}, {Made::kSymlink, "s.txt", "s.png"}}},
         {{"-o", "a.png", "--bogus"},
          "The following argument was not expected: --bogus; --help lists the options"},
         {{"-o", "a.png", "stray"}, "not expected: stray; --help lists the options"},
@@ -512,18 +541,22 @@ TEST_F(SnapshotTool, BadInputNamesTheOptionAndTouchesNoFile) {
          "--points: \"a\\x01/../a.png\" is not a file other than the -o picture"},
         {{"--keys", " ", "-o", "a.png"}, "--keys: \" \" names no key"},
         {{"-o", "a.png", "--keys"}, "--keys: 1 required KEYS missing\n"},
-        {{"--click", "1024,0", "-o", "a.png"}, "--click: Value 1024 not in range 0 to 1023"},
-        {{"--click", "0,800", "-o", "a.png"}, "--click: Value 800 not in range 0 to 799"},
-        {{"--click", "-1,0", "-o", "a.png"}, "--click: -1 is not a whole number in plain digits"},
+        {{"--click", "1024,0", "-o", "a.png"}, "--click: 1024 is outside 0 to 1023\n"},
+        {{"--click", "0,800", "-o", "a.png"}, "--click: 800 is outside 0 to 799\n"},
+        {{"--click", "99999999999999999999,0", "-o", "a.png"},
+         "--click: 99999999999999999999 is outside 0 to 1023"},
+        {{"--click", "-1,0", "-o", "a.png"}, "--click: -1 is below 0\n"},
+        {{"--click", "-0,0", "-o", "a.png"}, "--click: -0 is not a whole number in plain digits"},
         {{"--click", "+1,0", "-o", "a.png"}, "--click: +1 is not a whole number in plain digits"},
         {{"--click", "0x1,0", "-o", "a.png"}, "--click: 0x1 is not a whole number"},
         {{"--click", "1,2,3", "-o", "a.png"}, "--click: takes two numbers x,y, not \"1,2,3\""},
         {{"--click", "1.5,2", "-o", "a.png"}, "--click: 1.5 is not a whole number"},
         {{"--click", "12", "-o", "a.png"}, "--click: takes two numbers x,y, not \"12\""},
         {{"--click", "1", "2", "-o", "a.png"}, "--click: takes two numbers x,y, not \"1\""},
-        {{"--probe", "1024,0"}, "--probe: Value 1024 not in range 0 to 1023"},
-        {{"--probe", "0,800"}, "--probe: Value 800 not in range 0 to 799"},
-        {{"--probe", "-1,5"}, "--probe: -1 is not a whole number in plain digits"},
+        {{"--probe", "1024,0"}, "--probe: 1024 is outside 0 to 1023\n"},
+        {{"--probe", "0,800"}, "--probe: 800 is outside 0 to 799\n"},
+        {{"--probe", "-1,5"}, "--probe: -1 is below 0\n"},
+        {{"--probe", "5,-0010"}, "--probe: -0010 is below 0\n"},
         {{"--probe", "5"}, "--probe: takes two numbers x,y, not \"5\""},
         {{"--probe", "1,1", "--probe-format", "xml"}, "--probe-format: xml not in {text,json}"},
         {{"--probe", "1,1", "--points", "p.txt"}, "-o is required: the FILE"},
@@ -559,12 +592,17 @@ TEST_F(SnapshotTool, EveryKindOfTargetIsWrittenAsItShouldBeOrNothingIs) {
     rememberTheDefaultFiles();
     const std::string longest = std::string(251, 'n') + ".png";  // 255 bytes, NAME_MAX
     const std::string points = "<points>", picture = "<picture>";
+    const passwd* const nobody = getpwnam("nobody");
+    const int nobodyId = nobody != nullptr ? static_cast<int>(nobody->pw_uid) : -1;
+    const std::string byNobody = " owner " + std::to_string(nobodyId);
     const struct {
         std::vector<Made> made;
         std::vector<std::string> args;
         int status;
         std::string message;  // the whole error after "prismadel-snapshot: ", if any
         std::vector<std::string> after;
+        // Run as nobody, from a directory of this mode, which anyone may write.
+        int asNobodyIn = 0;
     } cases[] = {
         // A file replaced keeps its mode, and its owner where the tool may set it.
         {{{Made::kFile, "p.txt", "", 0600}},
@@ -577,6 +615,32 @@ TEST_F(SnapshotTool, EveryKindOfTargetIsWrittenAsItShouldBeOrNothingIs) {
          0,
          "",
          {"a.png: " + picture, "p.txt: " + points + " mode 640 owner 4321"}},
+        // Root may replace a file that no one may write; anyone else must be able to write the
+        // file, as the shell's > would, or nothing is written.
+        {{{Made::kFile, "ro.png", "", 0444}},
+         {"-o", "ro.png"},
+         0,
+         "",
+         {"ro.png: " + picture + " mode 444"}},
+        {{{Made::kFile, "root.png", "", 0644}},
+         {"-o", "root.png"},
+         1,
+         "cannot write root.png: Permission denied",
+         {"root.png: root.png"},
+         0777},
+        {{{Made::kFile, "p.txt", "", 0644}},
+         {"-o", "a.png", "--points", "p.txt"},
+         1,
+         "cannot write p.txt: Permission denied",
+         {"p.txt: p.txt"},
+         0777},
+        {{{Made::kFile, "own.png", "", 0444, nobodyId}},
+         {"-o", "own.png"},
+         1,
+         "cannot write own.png: Permission denied",
+         {"own.png: own.png mode 444" + byNobody},
+         0777},
+        {{}, {"-o", "new.png"}, 0, "", {"new.png: " + picture + byNobody}, 0777},
         // A hard link is replaced, so the other name keeps what it had.
         {{{Made::kFile, "f.txt"}, {Made::kHardLink, "h.txt", "f.txt"}},
          {"-o", "a.png", "--points", "h.txt"},
@@ -654,12 +718,19 @@ TEST_F(SnapshotTool, EveryKindOfTargetIsWrittenAsItShouldBeOrNothingIs) {
         // The longest name a file may have still gets a temporary name beside it.
         {{}, {"-o", longest}, 0, "", {longest + ": " + picture}},
         {{}, {"-o", "n" + longest}, 1, "cannot write n" + longest + ": File name too long", {}},
-        // The points cannot replace their target, but the picture has been renamed already.
         {{{Made::kImmutableFile, "p.txt"}},
          {"-o", "a.png", "--points", "p.txt"},
          1,
+         "cannot write p.txt: Operation not permitted",
+         {"p.txt: p.txt"}},
+        // The points cannot replace their target, which nobody may write but, in a directory
+        // with the sticky bit, not remove; the picture has been renamed already.
+        {{{Made::kFile, "p.txt", "", 0666}},
+         {"-o", "a.png", "--points", "p.txt"},
+         1,
          "cannot write p.txt: Operation not permitted; a.png was written",
-         {"a.png: " + picture, "p.txt: p.txt"}},
+         {"a.png: " + picture + byNobody, "p.txt: p.txt mode 666"},
+         01777},
         // A full disk: the cause is named, and neither file is written.
         {{{Made::kFullFilesystem, "full"}},
          {"-o", "full/a.png"},
@@ -675,11 +746,16 @@ TEST_F(SnapshotTool, EveryKindOfTargetIsWrittenAsItShouldBeOrNothingIs) {
     std::string skipped;
     for (const auto& c : cases) {
         const std::string joined = quoted(c.args);
-        if (const std::string why = startFrom(c.made); !why.empty()) {
+        std::string why = startFrom(c.made);
+        if (why.empty() && c.asNobodyIn != 0 && (geteuid() != 0 || nobodyId < 0)) {
+            why = "runs as nobody, which needs root and a user nobody";
+        }
+        if (!why.empty()) {
             skipped += "\n " + joined + ": " + why;
             continue;
         }
-        const ToolRun r = run(c.args, readersOf(c.made));
+        fs::permissions(dir_, static_cast<fs::perms>(c.asNobodyIn != 0 ? c.asNobodyIn : 0700));
+        const ToolRun r = run(c.args, c.asNobodyIn != 0 ? asNobody() : readersOf(c.made));
         EXPECT_EQ(r.status, c.status) << joined;
         EXPECT_EQ(r.err, c.message.empty() ? "" : "prismadel-snapshot: " + c.message + "\n")
             << joined;
@@ -952,6 +1028,22 @@ TEST(SnapshotOptions, AcceptedFormsAndDefaults) {
          0.7f,
          {-312, 600, -2.5f},
          true},
+        // Blanks around a number count for nothing, on either side; the largest float is one.
+        {{"--ambient", " 0.5", "--light-intensity", "0.25\t", "--light", " 1, 2 ,3 ", "-o",
+          "a.png"},
+         3,
+         1,
+         0.5f,
+         0.25f,
+         {1, 2, 3},
+         false},
+        {{"--ambient", "3.4028235e38", "--light", "-3.4028235e38,0,0", "-o", "a.png"},
+         3,
+         1,
+         std::numeric_limits<float>::max(),
+         0.7f,
+         {-std::numeric_limits<float>::max(), 0, 0},
+         false},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"prismadel-snapshot"};
@@ -973,19 +1065,22 @@ TEST(SnapshotOptions, AcceptedFormsAndDefaults) {
     }
 }
 
-// Keys and clicks in command-line order; a click's numbers are decimal even with a leading 0.
+// Keys and clicks in command-line order; a click's numbers are decimal even with a leading 0,
+// and blanks around them count for nothing.
 TEST(SnapshotOptions, InputsInCommandLineOrder) {
-    const char* argv[] = {"prismadel-snapshot", "--click", "010,7",       "--keys", "a F2 delete",
-                          "--shader",           "1",       "--click=0,0", "-o",     "a.png"};
+    const char* argv[] = {
+        "prismadel-snapshot", "--click", "010,7", "--keys",  "a F2 delete", "--shader", "1",
+        "--click=0,0",        "-o",      "a.png", "--click", " 3 , 04 "};
     SnapshotOptions o = defaultSnapshotOptions();
     std::string error;
-    ASSERT_EQ(parseSnapshotOptions(10, argv, o, error), ParseOutcome::kRun) << error;
+    ASSERT_EQ(parseSnapshotOptions(12, argv, o, error), ParseOutcome::kRun) << error;
     const std::vector<std::vector<int>> expected = {
         {int(InputKind::kClick), 0, 10, 7},
         {int(InputKind::kKey), 'a', 0, 0},
         {int(InputKind::kSpecialKey), GLUT_KEY_F2, 0, 0},
         {int(InputKind::kKey), 127, 0, 0},
-        {int(InputKind::kClick), 0, 0, 0}};
+        {int(InputKind::kClick), 0, 0, 0},
+        {int(InputKind::kClick), 0, 3, 4}};
     std::vector<std::vector<int>> got;
     for (const ReplayInput& i : o.inputs) {
         got.push_back({int(i.kind), i.code, i.x, i.y});

@@ -4,9 +4,12 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -62,26 +65,70 @@ const CLI::Validator kKeyNames(
     },
     "");
 
-// Read as CLI11 reads the value; CLI::Range would let NaN through, and CLI11 takes inf.
-const CLI::Validator kFinite(
-    [](std::string& text) {
-        float value = 0.0f;
-        return CLI::detail::lexical_cast(text, value) && std::isfinite(value)
-                   ? std::string()
-                   : text + " is not a finite number";
-    },
-    "");
+// Blanks around a number are dropped, before it and after it alike: " 1" and "1 " are 1.
+std::string withoutBlanks(const std::string& text) {
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    const auto first = std::find_if_not(text.begin(), text.end(), blank);
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
+    return first < last ? std::string(first, last) : std::string();
+}
 
-// CLI11 reads a number with a leading 0 as octal and takes a sign; a pixel is plain digits.
-const CLI::Validator kPlainDigits(
+// The fewest digits that read back to value.
+std::string shortest(float value) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// The smallest magnitude that a 32-bit float rounds to infinity: the largest float and half
+// of its last place.
+constexpr long double kFloatOverflow = 0x1.ffffffp+127L;
+
+// Read as CLI11 reads it, in long double, so that a number too large for the float it is
+// stored in is told from one that is no number; CLI::Range would let NaN through, and CLI11
+// takes inf.
+const CLI::Validator kFloat(
     [](std::string& text) {
-        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
-            return text + " is not a whole number in plain digits";
+        const std::string given = text;
+        text = withoutBlanks(text);
+        long double value = 0.0L;
+        if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value)) {
+            return (text.empty() ? "\"" + given + "\"" : text) + " is not a finite number";
         }
-        text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
+        if (std::fabs(value) >= kFloatOverflow) {
+            const std::string largest = shortest(std::numeric_limits<float>::max());
+            return text + " is beyond a 32-bit float, whose range is -" + largest + " to " +
+                   largest;
+        }
         return std::string();
     },
     "");
+
+// A whole number from 0 to last, in plain digits: CLI11 would read a leading 0 as octal and
+// take a sign. The text becomes the number without leading zeros.
+CLI::Validator pixelCoordinate(int last) {
+    return CLI::Validator(
+        [last](std::string& text) {
+            text = withoutBlanks(text);
+            const bool negative = text.rfind('-', 0) == 0;
+            const std::string digits = text.substr(negative ? 1 : 0);
+            const size_t significant = digits.find_first_not_of('0');
+            if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos ||
+                (negative && significant == std::string::npos)) {
+                return text + " is not a whole number in plain digits";
+            }
+            if (negative) {
+                return text + " is below 0";
+            }
+            const std::string number = digits.substr(std::min(significant, digits.size() - 1));
+            const std::string range = " is outside 0 to " + std::to_string(last);
+            if (number.size() > std::to_string(last).size() || std::stoi(number) > last) {
+                return text + range;
+            }
+            text = number;
+            return std::string();
+        },
+        "");
+}
 
 // A name with more before it than the ending: ".png" alone is a hidden file with none.
 const CLI::Validator kPngName(
@@ -114,7 +161,8 @@ CLI::Validator numberList(const std::string& takes,
         [takes, checks](std::string& text) {
             std::vector<std::string> found = pieces(text);
             if (found.size() != checks.size() ||
-                std::find(found.begin(), found.end(), "") != found.end()) {
+                std::any_of(found.begin(), found.end(),
+                            [](const std::string& p) { return withoutBlanks(p).empty(); })) {
                 return "takes " + takes + ", not \"" + text + "\"";
             }
             for (size_t i = 0; i < found.size(); ++i) {
@@ -219,11 +267,13 @@ const std::string kDescription =
     "input handlers.\n";
 
 const char* const kFooter =
-    "Options taking a value also accept --option=VALUE. ESC ends the replay as it\n"
-    "would close the window: later inputs are ignored, and the tool says so. --points\n"
-    "writes one line \"X Y r g b\" per point in plotting order (window coordinates, the\n"
-    "colour as handed to glColor3f, 9 significant digits), then one line\n"
-    "\"outline T x0 y0 x1 y1 x2 y2\" per outline, T its triangle.\n"
+    "Options taking a value also accept --option=VALUE. Blanks around a number are\n"
+    "ignored, before it and after it alike: --light \" 1, 2 ,3 \" is --light 1,2,3. A\n"
+    "number must fit a 32-bit float.\n"
+    "ESC ends the replay as it would close the window: later inputs are ignored, and\n"
+    "the tool says so. --points writes one line \"X Y r g b\" per point in plotting\n"
+    "order (window coordinates, the colour as handed to glColor3f, 9 significant\n"
+    "digits), then one line \"outline T x0 y0 x1 y1 x2 y2\" per outline, T its triangle.\n"
     "\n"
     "--probe prints a pixel's history as the mesh layer draws it: every write in\n"
     "drawing order, each with lines \"Why: ...\" that say in lighting terms what\n"
@@ -247,8 +297,10 @@ const char* const kFooter =
     "\n"
     "A file is written under a temporary name beside it, flushed to disk and renamed\n"
     "into place, keeping the mode of the file it replaces; a hard link to that file is\n"
-    "broken. A symlink is written through; a device, a FIFO or a socket is written\n"
-    "directly. Every target is checked before any is written, and the renames happen\n"
+    "broken. A file that the tool could not open for writing, as the shell's > could\n"
+    "not, is refused. A symlink is written through; a device, a FIFO or a socket is\n"
+    "written directly. -o and --points may not name one file, by device and inode.\n"
+    "Every target is checked before any is written, and the renames happen\n"
     "together. A signal removes the temporary files, but SIGKILL cannot be caught and\n"
     "may leave one behind.\n"
     "\n"
@@ -303,17 +355,17 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
         ->default_str(kMaterialNameList[options.material])
         ->trigger_on_parse();
     app.add_option("--ambient", options.ambient, "ambient intensity, a finite number")
-        ->check(kFinite)
+        ->transform(kFloat)
         ->trigger_on_parse();
     app.add_option("--light-intensity", options.lightIntensity,
                    "point-light intensity, a finite number")
-        ->check(kFinite)
+        ->transform(kFloat)
         ->trigger_on_parse();
     app.add_option_function<std::string>(
            "--light",
            [&options](const std::string& xyz) { options.light = numbers<float, 3>(xyz); },
            "light position, three finite numbers")
-        ->transform(numberList("three numbers x,y,z", {{kFinite}, {kFinite}, {kFinite}}))
+        ->transform(numberList("three numbers x,y,z", {{kFloat}, {kFloat}, {kFloat}}))
         ->type_name("X,Y,Z")
         ->default_str(CLI::detail::join(options.light))
         ->trigger_on_parse();
@@ -336,8 +388,8 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
         ->trigger_on_parse();
     // A pixel of the window or the picture, from the top left.
     const CLI::Validator windowPixel =
-        numberList("two numbers x,y", {{kPlainDigits, CLI::Range(0, kWindowWidth - 1)},
-                                       {kPlainDigits, CLI::Range(0, kWindowHeight - 1)}});
+        numberList("two numbers x,y",
+                   {{pixelCoordinate(kWindowWidth - 1)}, {pixelCoordinate(kWindowHeight - 1)}});
     app.add_option_function<std::string>(
            "--click",
            [&options](const std::string& text) {

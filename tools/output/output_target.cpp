@@ -25,6 +25,19 @@ bool directoryTakesFiles(const std::string& path) {
     return mayWrite((fs::path(path).parent_path() / ".").string(), W_OK | X_OK);
 }
 
+// A file replaced is one the caller could have written in place, as the shell's > would:
+// opened for writing, which truncates nothing and writes nothing, and closed. That takes in
+// the mode as it applies to this process (root may write anything), and an immutable or
+// append-only file, or a read-only file system.
+bool mayOpenForWriting(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    close(fd);
+    return true;
+}
+
 }  // namespace
 
 std::string cannotWrite(const std::string& name, int error) {
@@ -70,7 +83,8 @@ bool inspectTarget(const std::string& name, OutputTarget& target, std::string& e
             target.kind = TargetKind::kWrittenInPlace;
             fine = mayWrite(name, W_OK);
         } else {
-            fine = followSymlinks(name, target.path) && directoryTakesFiles(target.path);
+            fine = mayOpenForWriting(name) && followSymlinks(name, target.path) &&
+                   directoryTakesFiles(target.path);
         }
     } else if (errno == ENOENT) {  // not there yet, or a symlink to a name not there yet
         fine = followSymlinks(name, target.path) && directoryTakesFiles(target.path);

@@ -1,5 +1,7 @@
 #include "tools/output/same_file.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <system_error>
 
@@ -23,9 +25,11 @@ fs::path resolved(const fs::path& name) {
 }  // namespace
 
 bool sameFile(const fs::path& a, const fs::path& b) {
-    std::error_code error;
-    if (fs::exists(a, error) && fs::exists(b, error)) {
-        return fs::equivalent(a, b, error);
+    // By device and inode, which every kind of file has: std::filesystem::equivalent
+    // reports FIFOs, devices and sockets as not supported.
+    struct stat sa, sb;
+    if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0) {
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     }
     return resolved(a) == resolved(b);
 }

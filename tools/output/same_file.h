@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-// One file under two names: the same file where both exist (hard links included), else
-// the same place once the names are resolved, symlinks followed even to a target not
-// there yet.
+// One file under two names: the same device and inode where both exist (hard links and
+// every kind of file included), else the same place once the names are resolved, symlinks
+// followed even to a target not there yet.
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
