@@ -42,7 +42,7 @@ void presentImmediately(const FramePlot& frame) {
 }
 
 std::vector<uint8_t> drawnWindow(const FramePlot& frame, void (*present)(const FramePlot&)) {
-    glClearColor(kBackgroundColour[0], kBackgroundColour[1], kBackgroundColour[2], 1.0f);
+    clearLaterFrames();
     glClear(GL_COLOR_BUFFER_BIT);
     present(frame);
     glFinish();

@@ -28,7 +28,7 @@ std::vector<unsigned char> shaderLine() {
 
 // The line alone, as drawText draws it on the later frames' background.
 std::vector<unsigned char> lineReading(const std::string& shader) {
-    glClearColor(kBackgroundColour[0], kBackgroundColour[1], kBackgroundColour[2], 1.0f);
+    clearLaterFrames();
     glClear(GL_COLOR_BUFFER_BIT);
     drawText(("Pixel shader: " + shader).c_str(), 10.0f, 630.0f);
     return shaderLine();
