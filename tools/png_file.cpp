@@ -9,7 +9,7 @@ namespace {
 
 // The picture is mostly large flat areas. Filtered by the row above, a flat area is zeros,
 // and zlib's run-length strategy finds long runs of them at a fraction of the cost of its
-// full search (and of libpng trying every filter on every row): about a fifth of the time
+// full search (and of libpng trying every filter on every row): about a quarter of the time
 // of libpng's defaults for a file a third larger.
 constexpr int kRowFilter = PNG_FILTER_UP;
 constexpr int kCompressionStrategy = Z_RLE;
