@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "app/share_link.h"
 #include "render/frame_picture.h"
+#include "render/number_text.h"
 #include "render/rasterizer.h"
 #include "scene/mesh.h"
 #include "tools/escaped_text.h"
@@ -18,6 +19,7 @@
 #include "tools/png_file.h"
 #include "tools/points_file.h"
 #include "tools/probe_report.h"
+#include "tools/quantity_map.h"
 #include "tools/snapshot_options.h"
 #include "tools/window_picture.h"
 
@@ -52,6 +54,16 @@ int print(const std::string& text) {
         return fail(cannotWrite("standard output", errno), kCannotWrite);
     }
     return 0;
+}
+
+// "--map QUANTITY" and its range, as given.
+std::string mapFlags(const SnapshotOptions& o) {
+    std::string flags = " --map " + mapQuantityNames()[*o.map];
+    if (o.mapRange) {
+        flags +=
+            " --map-range " + numberText((*o.mapRange)[0]) + "," + numberText((*o.mapRange)[1]);
+    }
+    return flags;
 }
 
 }  // namespace
@@ -102,15 +114,37 @@ int main(int argc, char** argv) {
     if (!options.output.empty()) {
         FramePlot frame;
         computeFrame(frame);
-        const RgbImage picture =
-            options.window ? drawWindowPicture(argv[0], noUsableDisplay) : paintFrame(frame);
+        QuantityMap map;
+        if (options.map) {
+            const std::optional<MapRange> range =
+                options.mapRange
+                    ? std::optional<MapRange>({(*options.mapRange)[0], (*options.mapRange)[1]})
+                    : std::nullopt;
+            if (!quantityMap(*options.map, range, map, error)) {
+                return fail(error, kBadArguments);
+            }
+            if (const int status = print(map.summary + "\n"); status != 0) {
+                return status;
+            }
+        }
+        const RgbImage picture = options.map      ? std::move(map.picture)
+                                 : options.window ? drawWindowPicture(argv[0], noUsableDisplay)
+                                                  : paintFrame(frame);
         if (!encodePng(picture, files[next].bytes, error)) {
             return fail("cannot write " + options.output + ": " + error, kCannotWrite);
         }
         // The picture says how to draw it again: the settings the replay led to, as flags.
         const std::optional<PicturePixel> probe =
             options.probes.empty() ? std::nullopt : std::optional<PicturePixel>(options.probes[0]);
-        addPngTexts(files[next++].bytes, pictureTexts(probe, options.window));
+        std::vector<std::array<std::string, 2>> texts = pictureTexts(probe, options.window);
+        if (options.map) {  // a map is drawn again by the same flags
+            for (std::array<std::string, 2>& text : texts) {
+                if (text[0] == "Comment") {
+                    text[1] += mapFlags(options);
+                }
+            }
+        }
+        addPngTexts(files[next++].bytes, texts);
         if (!options.points.empty()) {
             files[next++].bytes = pointsText(frame);
         }

@@ -1,5 +1,8 @@
 #include "tools/snapshot_options.h"
 
+#include "tools/colour_map.h"
+#include "tools/quantity_map.h"
+
 #include <strings.h>
 
 #include <CLI/CLI.hpp>
@@ -455,6 +458,28 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
                    "Light Direction Map")
         ->type_name("FILE")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option_function<std::string>(
+           "--map",
+           [&options](const std::string& name) {
+               const std::vector<std::string>& names = mapQuantityNames();
+               options.map =
+                   static_cast<size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+           },
+           "write the -o picture as a false-colour map of one quantity of the last point "
+           "at each pixel: " +
+               CLI::detail::join(mapQuantityNames(), ", ") + "; a scalar through the colour map " +
+               kColourMapName + ", N and L as colours, grey where no point is drawn")
+        ->check(CLI::IsMember(mapQuantityNames()))
+        ->type_name("QUANTITY")
+        ->trigger_on_parse();
+    app.add_option_function<std::string>(
+           "--map-range",
+           [&options](const std::string& range) { options.mapRange = numbers<double, 2>(range); },
+           "the values at the colour map's two ends, LO < HI; default: the quantity's own "
+           "range in the frame")
+        ->transform(numberList("two numbers lo,hi", {{kFinite}, {kFinite}}))
+        ->type_name("LO,HI")
+        ->trigger_on_parse();
     const size_t describedWidth = kHelpWidth - app.get_formatter()->get_column_width();
     for (CLI::Option* option : app.get_options()) {
         option->description(wrapped(option->get_description(), describedWidth));
@@ -479,6 +504,23 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
     // Only probing needs no picture; the points file goes with one.
     if (options.output.empty() && (options.probes.empty() || !options.points.empty())) {
         message = "-o is required: the FILE to write the picture to, ending in .png";
+        return ParseOutcome::kError;
+    }
+    if (options.map && options.output.empty()) {
+        message = "--map: draws the -o picture as a map, so needs -o";
+        return ParseOutcome::kError;
+    }
+    if (options.map && options.window) {
+        message = "--map: maps the mesh layer drawn without OpenGL, so not with --window";
+        return ParseOutcome::kError;
+    }
+    if (options.mapRange && !options.map) {
+        message = "--map-range: sets the range of a --map, so needs --map";
+        return ParseOutcome::kError;
+    }
+    if (options.mapRange && !((*options.mapRange)[0] < (*options.mapRange)[1])) {
+        message = "--map-range: takes lo,hi with lo below hi, not " +
+                  CLI::detail::join(*options.mapRange);
         return ParseOutcome::kError;
     }
     if (!options.probeShaders.empty() && options.probes.empty()) {

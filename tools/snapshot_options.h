@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,10 @@ struct SnapshotOptions {
     bool probeJson;
     std::vector<int32_t> probeShaders;  // empty: the current shader alone
     std::string probeSvg;               // empty: no vector diagram
+    // The picture as a map of one quantity (an index into mapQuantityNames), over the
+    // range given or else its own.
+    std::optional<size_t> map;
+    std::optional<std::array<double, 2>> mapRange;
 };
 
 enum class ParseOutcome { kRun, kPrint, kError };
