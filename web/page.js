@@ -484,4 +484,86 @@ mergeInto(LibraryManager.library, {
     inUse.length = GL.contexts.length;
     return inUse;
   },
+
+  // The probe panel's details, under its first lines (web/probe_details.h says what each
+  // argument holds): every write's notes, the six shaders side by side with the current
+  // one marked, the vectors' diagram, and a swatch beside every colour and term. Each part
+  // is rebuilt only when its text changes.
+  prismadel_showProbeDetails__deps: ['$probeSwatch', '$probeDetailsShown'],
+  prismadel_showProbeDetails: function(notes, table, svg, swatches) {
+    var rows = function(text) {
+      return text ? text.replace(/\n$/, '').split('\n').map(function(line) {
+        return line.split('\t');
+      }) : [];
+    };
+    var part = function(id, text, build) {
+      if (probeDetailsShown[id] !== text) {
+        probeDetailsShown[id] = text;
+        var element = document.getElementById(id);
+        element.replaceChildren.apply(element, build(rows(text), text));
+      }
+    };
+    var cell = function(tag, text) {
+      var element = document.createElement(tag);
+      element.textContent = text;
+      return element;
+    };
+    document.getElementById('probe-details').hidden = false;
+    part('probe-notes', UTF8ToString(notes), function(writes) {
+      return writes.map(function(write) {
+        var item = document.createElement('li');
+        item.append(cell('b', write[0]));
+        var list = document.createElement('ul');
+        write.slice(1).forEach(function(note) { list.append(cell('li', note)); });
+        item.append(list);
+        return item;
+      });
+    });
+    part('probe-shaders', UTF8ToString(table), function(shaders) {
+      var head = document.createElement('tr');
+      ['Shader', 'Stored', 'Colour as computed', 'Notes'].forEach(function(name) {
+        var th = cell('th', name);
+        th.scope = 'col';
+        head.append(th);
+      });
+      return [cell('caption', 'This pixel under each shader'), head].concat(
+          shaders.map(function(shader) {
+            var row = document.createElement('tr');
+            var name = cell('th', shader[1] === '1' ? shader[0] + ' (current)' : shader[0]);
+            name.scope = 'row';
+            if (shader[1] === '1') {
+              row.setAttribute('aria-current', 'true');
+            }
+            var stored = document.createElement('td');
+            var bytes = shader[2].split(' ');
+            stored.append(probeSwatch(bytes), '(' + bytes.join(', ') + ')');
+            row.append(name, stored, cell('td', shader[3]), cell('td', shader[4] || '-'));
+            return row;
+          }));
+    });
+    part('probe-vectors', UTF8ToString(svg), function(none, text) {
+      var drawing = new DOMParser().parseFromString(text, 'image/svg+xml').documentElement;
+      return [document.importNode(drawing, true)];
+    });
+    part('probe-terms', UTF8ToString(swatches), function(terms) {
+      return terms.map(function(term) {
+        var item = document.createElement('li');
+        item.append('Write ' + term[0] + ', ' + term[1] + ' ', probeSwatch(term[2].split(' ')),
+                    ' ' + term[3] + ', stored as (' + term[2].split(' ').join(', ') + ')');
+        return item;
+      });
+    });
+  },
+
+  // The text each part of the details was last built from.
+  $probeDetailsShown: {},
+
+  // A square of a stored colour, beside the numbers that say it.
+  $probeSwatch: function(bytes) {
+    var swatch = document.createElement('span');
+    swatch.className = 'swatch';
+    swatch.setAttribute('aria-hidden', 'true');
+    swatch.style.background = 'rgb(' + bytes.join(', ') + ')';
+    return swatch;
+  },
 });

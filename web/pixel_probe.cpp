@@ -10,6 +10,7 @@
 #include "render/pixel_notes.h"
 #include "scene/window_geometry.h"
 #include "web/page.h"
+#include "web/probe_details.h"
 #include "web/share_state.h"
 
 namespace {
@@ -64,6 +65,7 @@ void showProbe() {
     prismadel_showProbe(shown->x, shown->y, pinned, text.substr(0, text.find('\n')).c_str(),
                         storedText(history.stored).c_str(), pixelVerdict(history).c_str(),
                         text.c_str());
+    showProbeDetails(history);
     s_shown = text;
     s_shownPixel = shown;
 }

@@ -229,6 +229,26 @@ PROBE_PANEL = """(() => {
           first: [text('probe-pixel'), text('probe-stored'), text('probe-verdict')]};
 })"""
 
+# The probe panel's details: each write's heading and notes, the six-shader table's rows
+# (name cell, whether marked current, the swatch's colour and the stored text, the notes'
+# codes), the diagram's arrows, and each term's line with its swatch's colour.
+PROBE_DETAILS = """return (() => {
+  const details = document.getElementById('probe-details');
+  const swatch = (element) => getComputedStyle(element.querySelector('.swatch')).backgroundColor;
+  return {shown: !details.hidden,
+          notes: [...document.querySelectorAll('#probe-notes > li')].map((li) =>
+              [li.querySelector('b').textContent,
+               ...[...li.querySelectorAll('li')].map((note) => note.textContent)]),
+          rows: [...document.querySelectorAll('#probe-shaders tr')].slice(1).map((tr) =>
+              [tr.cells[0].textContent, tr.getAttribute('aria-current') === 'true',
+               swatch(tr.cells[1]), tr.cells[1].textContent, tr.cells[3].textContent]),
+          caption: document.querySelector('#probe-shaders caption')?.textContent,
+          vectors: [...document.querySelectorAll('#probe-vectors svg [data-vector]')].map(
+              (arrow) => arrow.dataset.vector),
+          terms: [...document.querySelectorAll('#probe-terms li')].map((li) =>
+              [li.textContent, swatch(li)])};
+})()"""
+
 # Runs the frames asked for so far, waits for their drawing to finish and reads the canvas
 # (top row first, RGB), the overlay, its plain-text copy, what the live region was given, the
 # canvas's accessible name, the focused element and the probe panel. arguments[0]: whether
@@ -669,6 +689,46 @@ def check_probe(panel, want, pixel, picture, what, pinned=False):
         expect(said.startswith(stored), f"{what}: the history says {said!r}, the canvas there "
                f"is {stored}")
     return said
+
+
+def check_probe_details(engine, snapshot, argv, pixel, what):
+    """Under its first lines the panel gives each write's notes, the pixel under all six
+    shaders with the current one marked and a swatch of each stored colour, the vectors'
+    diagram, and each term of each point with a swatch: all as the snapshot tool's
+    --probe-shaders all says."""
+    details = engine.run(PROBE_DETAILS)
+    shaders = [json.loads(line) for line in subprocess.run(
+        [snapshot, *argv, "--probe", f"{pixel[0]},{pixel[1]}", "--probe-shaders", "all",
+         "--probe-format", "json"], check=True, capture_output=True, text=True).stdout.splitlines()]
+    current = json.loads(subprocess.run(
+        [snapshot, *argv, "--probe", f"{pixel[0]},{pixel[1]}", "--probe-format", "json"],
+        check=True, capture_output=True, text=True).stdout)
+    expect(details["shown"] and details["caption"], f"{what}: the details {details}")
+    notes = [[f"Write {i + 1}, {'a point' if w['kind'] == 'point' else 'the outline'} of "
+              f"triangle {w['triangle']}", *[n["text"] for n in w["notes"]]]
+             for i, w in enumerate(current["writes"])]
+    expect(details["notes"] == notes, f"{what}: the notes read {details['notes']}, not {notes}")
+    rows = []
+    for probe in shaders:
+        marked = probe["shader"] == current["shader"]
+        stored = "({}, {}, {})".format(*probe["stored"])
+        last = probe["writes"][-1]["notes"] if probe["writes"] else []
+        rows.append([probe["shader"] + (" (current)" if marked else ""), marked,
+                     "rgb" + stored, stored, ", ".join(n["code"] for n in last) or "-"])
+    expect(details["rows"] == rows, f"{what}: the shaders' table reads {details['rows']}, "
+           f"not {rows}")
+    arrows = {"Phong": ["N", "L", "R", "V"], "Gouraud": ["N", "L"],
+              "Light Direction Map": ["N", "L"]}.get(current["shader"], [])
+    expect(details["vectors"] == arrows, f"{what}: the diagram's arrows {details['vectors']}")
+    points = [w for w in current["writes"] if w["kind"] == "point"]
+    expect(len(details["terms"]) == sum(len(w) for w in [
+        [k for k in ("diffuse", "ambient", "specular") if k in p] + ["colour"] for p in points]),
+           f"{what}: the terms {details['terms']}")
+    last = details["terms"][-1] if details["terms"] else ["", ""]
+    stored = "({}, {}, {})".format(*current["stored"])
+    expect(not points or (last[0].endswith(f"stored as {stored}") and last[1] == "rgb" + stored),
+           f"{what}: the last colour {last}, not stored as {stored}")
+    return f"{len(rows)} shaders, {len(arrows)} arrows, {len(details['terms'])} swatched terms"
 
 
 def canvas_point(layout, pixel):
@@ -1376,6 +1436,7 @@ def check_pin(engine, layout, snapshot, clicked, note):
            f"{what}: the settings read {result['plain'][4]!r}")
     check_probe(result["probe"], probe_text(snapshot, clicked, PINNED), PINNED,
                 result["picture"], what, pinned=True)
+    details = check_probe_details(engine, snapshot, clicked, PINNED, what)
     marks = engine.run(MARKS)
     expect(marks["pin"] == f"translate({PINNED[0] + 0.5} {PINNED[1] + 0.5})",
            f"{what}: the marks {marks}")
@@ -1388,6 +1449,7 @@ def check_pin(engine, layout, snapshot, clicked, note):
         argv = clicked + ["--keys", " ".join(keys)]
         check_probe(result["probe"], probe_text(snapshot, argv, PINNED), PINNED,
                     result["picture"], f"{what}, then {' '.join(keys)}", pinned=True)
+        check_probe_details(engine, snapshot, argv, PINNED, f"{what}, then {' '.join(keys)}")
     engine.move(*canvas_point(layout, HOVERED))
     result = step(engine, True)
     check_probe(result["probe"], probe_text(snapshot, argv, HOVERED), HOVERED, result["picture"],
@@ -1405,7 +1467,8 @@ def check_pin(engine, layout, snapshot, clicked, note):
     note(f"{what}: pinned, data-pinned true, crosshair {marks['pin']}, the light left; the pin "
          f"held through a and SPACE as --probe, a hover over {HOVERED} previewed it, off the "
          f"picture the panel went back to the pin; Enter at the cursor in probe mode pinned "
-         f"{CURSOR}")
+         f"{CURSOR}; the details beside it ({details}) as --probe-shaders all, the current "
+         f"shader marked after SPACE too")
     return argv, result
 
 
