@@ -924,8 +924,13 @@ def check_accessibility(engine, name, said, lines, what):
                                      if c in by_id)
 
     images_named = [value(n, "name") for n in nodes if value(n, "role") in ("image", "img")]
-    expect(images_named == [name], f"{what}: images in the tree named {images_named}, not "
-           f"[{name!r}]")
+    # Besides the picture, at most the probe panel's diagram of the vectors, named for them.
+    diagrams = images_named[1:]
+    expect(images_named[:1] == [name] and len(diagrams) <= 1 and
+           all(" vectors at picture pixel " in d or d.startswith("No vectors at ")
+               for d in diagrams),
+           f"{what}: images in the tree named {images_named}, not [{name!r}] and at most the "
+           f"probe's diagram")
     live = [n for n in nodes if any(p["name"] == "live" and p["value"]["value"] == "polite"
                                     for p in n.get("properties", []))]
     live_roots = [n for n in live if n.get("parentId") not in {m["nodeId"] for m in live}]
