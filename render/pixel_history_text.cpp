@@ -170,13 +170,13 @@ std::string spanText(const PointWrite& p, int triangle) {
 std::string unusedText(int32_t shader) {
     switch (shader) {
         case kPlainShader:
-            return line("  Plain uses neither P nor N (nor the light)");
+            return "  Plain uses neither P nor N (nor the light)\n";
         case kFlatShader:
-            return line("  Flat uses neither P nor N: it works from the triangle's vertices");
+            return "  Flat uses neither P nor N: it works from the triangle's vertices\n";
         case kNormalMapShader:
-            return line("  Normal Map uses N alone, not P");
+            return "  Normal Map uses N alone, not P\n";
         case kLightDirectionShader:
-            return line("  Light Direction Map uses P alone, not N");
+            return "  Light Direction Map uses P alone, not N\n";
         default:
             return "";
     }
