@@ -477,7 +477,7 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
            [&options](const std::string& range) { options.mapRange = numbers<double, 2>(range); },
            "the values at the colour map's two ends, LO < HI; default: the quantity's own "
            "range in the frame")
-        ->transform(numberList("two numbers lo,hi", {{kFinite}, {kFinite}}))
+        ->transform(numberList("two numbers lo,hi", {{kFloat}, {kFloat}}))
         ->type_name("LO,HI")
         ->trigger_on_parse();
     const size_t describedWidth = kHelpWidth - app.get_formatter()->get_column_width();
