@@ -76,6 +76,7 @@ struct Launch {
     std::vector<std::string> wrapper;
     std::optional<std::string> display;
     std::string out = {};
+    std::string tool = {};  // the binary, where not the build's own
 };
 
 // An entry a case starts from in the test's directory: a file holding its own name (which
@@ -121,12 +122,15 @@ class SnapshotTool : public ::testing::Test {
         undo();
         fs::remove_all(dir_);
         fs::remove_all(capture_);
+        if (!nobodysTool_.empty()) {
+            fs::remove_all(nobodysTool_);
+        }
     }
 
     // Starts the tool with every signal at its default action, whatever the test inherited.
     pid_t spawn(const std::vector<std::string>& args, const Launch& launch = {}) {
         std::vector<std::string> all = launch.wrapper;
-        all.push_back(PRISMADEL_SNAPSHOT_BINARY);
+        all.push_back(launch.tool.empty() ? PRISMADEL_SNAPSHOT_BINARY : launch.tool);
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : all) {
@@ -226,9 +230,23 @@ class SnapshotTool : public ::testing::Test {
         return {{"/bin/sh", "-c", readers + "\"$@\"; status=$?; wait; exit $status", "sh"}, {}};
     }
 
-    // Started as the user nobody, with no groups but nogroup.
-    static Launch asNobody() {
-        return {{"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"}, {}};
+    // Started as the user nobody, with no groups but nogroup, from a copy of the tool that
+    // nobody may run wherever the build is.
+    Launch asNobody() {
+        if (nobodysTool_.empty()) {
+            char name[] = "/tmp/snapshot-tool.XXXXXX";
+            if (mkdtemp(name) == nullptr) {
+                ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+                return {};
+            }
+            nobodysTool_ = name;
+            fs::permissions(nobodysTool_, static_cast<fs::perms>(0755));
+            fs::copy_file(PRISMADEL_SNAPSHOT_BINARY, nobodysTool_ / "prismadel-snapshot");
+        }
+        return {{"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"},
+                {},
+                "",
+                (nobodysTool_ / "prismadel-snapshot").string()};
     }
 
     // What the tool writes with no settings, for contents() to name.
@@ -281,6 +299,7 @@ class SnapshotTool : public ::testing::Test {
 
     fs::path dir_;
     fs::path capture_;  // the tool's stdout and stderr, outside dir_
+    fs::path nobodysTool_;
 
   private:
     std::string make(const Made& m) {
