@@ -7,46 +7,21 @@
 #include <vector>
 
 #include "app/settings.h"
-#include "scene/window_geometry.h"
 #include "overlay/picture_words.h"
+#include "render/number_text.h"
 #include "render/shader_kind.h"
 #include "scene/materials.h"
+#include "scene/window_geometry.h"
 
 namespace {
 
 constexpr const char* kOutlineWords[2] = {"off", "on"};
 
-// As std::to_chars writes a float, which the page's C++ library cannot: the fewest
-// significant digits that read back to it, in fixed or exponent form, whichever is shorter
-// (fixed where they tie).
-std::string shortest(float value, bool forUrl) {
-    char text[32];
-    int digits = 1;
-    for (; digits < 9; ++digits) {
-        std::snprintf(text, sizeof text, "%.*e", digits - 1, static_cast<double>(value));
-        if (std::strtof(text, nullptr) == value) {
-            break;
-        }
-    }
-    std::snprintf(text, sizeof text, "%.*e", digits - 1, static_cast<double>(value));
-    const std::string scientific(text);
-    const bool negative = scientific[0] == '-';
-    const size_t e = scientific.find('e');
-    std::string mantissa = scientific.substr(negative, e - negative);
-    mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
-    const int exponent = std::atoi(scientific.c_str() + e + 1);
-    std::string fixed;
-    if (exponent >= digits - 1) {
-        fixed = mantissa + std::string(exponent - (digits - 1), '0');
-    } else if (exponent >= 0) {
-        fixed = mantissa.substr(0, exponent + 1) + "." + mantissa.substr(exponent + 1);
-    } else {
-        fixed = "0." + std::string(-exponent - 1, '0') + mantissa;
-    }
-    fixed = (negative ? "-" : "") + fixed;
-    std::string out = fixed.size() <= scientific.size() ? fixed : scientific;
-    // A "+" in a query may be read as a blank; the exponent reads the same without it.
-    if (const size_t plus = out.find("e+"); forUrl && plus != std::string::npos) {
+// As a link writes a float: a "+" in a query may be read as a blank, and the exponent
+// reads the same without it.
+std::string urlFloat(float value) {
+    std::string out = shortestFloat(value);
+    if (const size_t plus = out.find("e+"); plus != std::string::npos) {
         out.erase(plus + 1, 1);
     }
     return out;
@@ -186,19 +161,15 @@ bool readParameter(std::string_view name, std::string_view value, Read& read, st
 
 }  // namespace
 
-std::string shortestFloat(float value) {
-    return shortest(value, false);
-}
-
 std::string shareQuery(const std::optional<PicturePixel>& pin) {
     const SceneSettings& s = g_settings;
     const Vec4& light = s.light.position;
     std::string query = "shader=" + std::to_string(s.activeShader) +
                         "&material=" + std::to_string(s.materialIndex) +
-                        "&ambient=" + shortest(s.ambientIntensity, true) +
-                        "&light-intensity=" + shortest(s.light.intensity, true) +
-                        "&light=" + shortest(light.x, true) + "," + shortest(light.y, true) + "," +
-                        shortest(light.z, true) + "&outlines=" + kOutlineWords[s.wireframe];
+                        "&ambient=" + urlFloat(s.ambientIntensity) +
+                        "&light-intensity=" + urlFloat(s.light.intensity) +
+                        "&light=" + urlFloat(light.x) + "," + urlFloat(light.y) + "," +
+                        urlFloat(light.z) + "&outlines=" + kOutlineWords[s.wireframe];
     if (pin) {
         query += "&pin=" + std::to_string((*pin)[0]) + "," + std::to_string((*pin)[1]);
     }

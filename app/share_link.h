@@ -34,6 +34,3 @@ std::string snapshotCommand(const std::optional<PicturePixel>& probe, bool windo
 // Prismadel, and as its "Comment" the command that draws it again.
 std::vector<std::array<std::string, 2>> pictureTexts(const std::optional<PicturePixel>& probe,
                                                      bool window);
-
-// The fewest significant digits that read back to the same float.
-std::string shortestFloat(float value);

@@ -65,4 +65,18 @@ TEST(NumberText, FewestDigitsThatReadBack) {
     EXPECT_EQ(numberText(NAN), "nan");
 }
 
+// Floats of every size as std::to_chars writes them: the digits and the form.
+TEST(ShortestFloat, AsToCharsWritesIt) {
+    std::mt19937 random(29);
+    for (int i = 0; i < 20000; ++i) {
+        const float f = std::bit_cast<float>(static_cast<uint32_t>(random()));
+        if (std::isnan(f)) {
+            continue;
+        }
+        char digits[32];
+        const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, f);
+        EXPECT_EQ(shortestFloat(f), std::string(digits, r.ptr));
+    }
+}
+
 }  // namespace

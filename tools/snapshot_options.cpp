@@ -8,7 +8,6 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
@@ -20,6 +19,7 @@
 #include "app/key_names.h"
 #include "app/settings.h"
 #include "overlay/picture_words.h"
+#include "render/number_text.h"
 #include "render/shader_kind.h"
 #include "scene/materials.h"
 #include "scene/window_geometry.h"
@@ -76,12 +76,6 @@ std::string withoutBlanks(const std::string& text) {
     return first < last ? std::string(first, last) : std::string();
 }
 
-// The fewest digits that read back to value.
-std::string shortest(float value) {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
 // The smallest magnitude that a 32-bit float rounds to infinity: the largest float and half
 // of its last place.
 constexpr long double kFloatOverflow = 0x1.ffffffp+127L;
@@ -98,7 +92,7 @@ const CLI::Validator kFloat(
             return (text.empty() ? "\"" + given + "\"" : text) + " is not a finite number";
         }
         if (std::fabs(value) >= kFloatOverflow) {
-            const std::string largest = shortest(std::numeric_limits<float>::max());
+            const std::string largest = shortestFloat(std::numeric_limits<float>::max());
             return text + " is beyond a 32-bit float, whose range is -" + largest + " to " +
                    largest;
         }
