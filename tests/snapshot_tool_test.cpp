@@ -511,7 +511,8 @@ TEST_F(SnapshotTool, BadInputNamesTheOptionAndTouchesNoFile) {
         {{"--shader", "1"}, "-o is required: the FILE to write the picture to, ending in .png\n"},
         {{"-o", "a.png", "--points", "a.png"}, "--points: \"a.png\" " + oneFile},
         {{"--points", "a.png", "-o", "a.png"}, "--points: \"a.png\" " + oneFile},
-        {{"-o", "a.png", "--points", ""}, "--points: \"\" " + oneFile},
+        {{"-o", "a.png", "--points", ""}, "--points: \"\" names no file"},
+        {{"--probe", "1,1", "--probe-svg", ""}, "--probe-svg: \"\" names no file"},
         // One file under two names, whether it exists or not.
         {{"-o", "o.png", "--points", "./o.png"}, oneFile},
         {{"-o", "o.png", "--points", (dir_ / "o.png").string()}, oneFile},
@@ -798,6 +799,71 @@ TEST_F(SnapshotTool, EveryKindOfTargetIsWrittenAsItShouldBeOrNothingIs) {
     }
 }
 
+// A name that leads to one of the tool's own descriptors is written through it where it
+// stands: what the descriptor's file held before stays, an appending one appends, and no
+// file is made or replaced for it. Each case is a shell script in which "$@" is the tool.
+TEST_F(SnapshotTool, StreamsAreWrittenThroughNeverReplaced) {
+    rememberTheDefaultFiles();
+    const std::string points = readAll(capture_ / "default.txt");
+    const ToolRun probed = run({"--probe", "569,339", "--probe-svg", "v.svg"});
+    ASSERT_EQ(probed.status, 0) << probed.err;
+    const std::string probe = probed.out, svg = readAll(dir_ / "v.svg");
+    const std::string before = "precious\n";
+    const struct {
+        std::string script;
+        std::string file;  // what it holds after, of the test's directory
+        std::string holds;
+        int status = 0;
+        std::string message = "";
+    } cases[] = {
+        {"printf 'precious\\n' > log.txt; \"$@\" -o a.png --points /dev/stdout >> log.txt",
+         "log.txt", before + points},
+        // The file behind the descriptor is gone from the directory: nothing is made there.
+        {"exec 3> gone.txt 4< gone.txt; rm gone.txt; \"$@\" -o a.png --points /dev/fd/3; "
+         "cat <&4 > got.txt",
+         "got.txt", points},
+        {"printf 'precious\\n' > log.txt; \"$@\" -o a.png --points /proc/self/fd/5 5>> log.txt",
+         "log.txt", before + points},
+        {"ln -s /dev/stdout out.txt; printf 'precious\\n' > log.txt; "
+         "\"$@\" -o a.png --points out.txt >> log.txt",
+         "log.txt", before + points},
+        {"\"$@\" -o a.png --points /dev/stdout | cat > piped.txt", "piped.txt", points},
+        // In the order --help gives: the probe's text, the points, the drawing.
+        {"printf 'precious\\n' > log.txt; \"$@\" --probe 569,339 -o a.png --points /dev/stdout "
+         "--probe-svg /dev/stdout >> log.txt",
+         "log.txt", before + probe + points + svg},
+        // A descriptor open for reading only takes nothing: nothing is written at all.
+        {"printf 'precious\\n' > log.txt; \"$@\" -o a.png --points /dev/fd/4 4< log.txt", "log.txt",
+         before, 1, "cannot write /dev/fd/4: Bad file descriptor"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(startFrom({}), "");
+        const ToolRun r = run({}, {{"/bin/sh", "-c", c.script, "sh"}, {}});
+        EXPECT_EQ(r.status, c.status) << c.script << ": " << r.err;
+        EXPECT_EQ(r.err, c.message.empty() ? "" : "prismadel-snapshot: " + c.message + "\n")
+            << c.script;
+        EXPECT_TRUE(readAll(dir_ / c.file) == c.holds) << c.script;
+        std::vector<std::string> left = entries();
+        EXPECT_EQ(std::count(left.begin(), left.end(), "a.png"), c.status == 0 ? 1 : 0) << c.script;
+        EXPECT_TRUE(std::none_of(left.begin(), left.end(),
+                                 [](const std::string& e) { return e[0] == '.'; }))
+            << c.script << ": a temporary file is left";
+    }
+    // A stream and a name of the file behind it, which the name would replace, are refused:
+    // the stream's bytes would go to the file replaced.
+    ASSERT_EQ(startFrom({}), "");
+    const ToolRun r = run({}, {{"/bin/sh", "-c",
+                                "\"$@\" --probe 1,1 -o a.png --points /dev/stdout --probe-svg "
+                                "log.txt >> log.txt",
+                                "sh"},
+                               {}});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "prismadel-snapshot: --probe-svg: \"log.txt\" is not a file other than the "
+              "--points file\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"log.txt"});
+}
+
 // A signal that ends the tool removes its temporary files first. The tool is caught with
 // its picture complete under the temporary name, waiting to open a FIFO that nobody reads.
 TEST_F(SnapshotTool, SignalsThatEndTheToolLeaveNoTemporaryFile) {
@@ -928,6 +994,8 @@ TEST_F(SnapshotTool, HelpListsEveryOptionAndWhatItTakes) {
              "maydifferfromOpenGL'slinebyapixel",
              "ahardlinktothatfileisbroken",
              "SIGKILLcannotbecaught",
+             "Standardoutputgetstheprobes'textfirst,thenthe--pointsfile,thenthe--probe-svg"
+             "drawing",
          }) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing in\n" << r.out;
     }
@@ -1243,6 +1311,8 @@ TEST_F(SnapshotTool, ProbeJsonIsValidUnderExtremeSettings) {
         {{"--ambient", "3e38", "--light-intensity", "-3e38"}, 2},
         {{"--ambient", "3.4028235e38", "--light-intensity", "3.4028235e38", "--shader", "Flat"}, 0},
         {{"--light", "257,260,115.91505", "--shader", "Light Direction Map", "--wireframe"}, 0},
+        // A map's summary goes to standard error, out of the way of the objects.
+        {{"--map", "d", "-o", "m.png"}, 0},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.settings;
@@ -1251,6 +1321,8 @@ TEST_F(SnapshotTool, ProbeJsonIsValidUnderExtremeSettings) {
         const ToolRun r = run(args);
         const std::string what = ::testing::PrintToString(c.settings);
         ASSERT_EQ(r.status, 0) << what << ": " << r.err;
+        EXPECT_EQ(r.err.rfind("d: ", 0) == 0, c.settings.size() > 0 && c.settings[0] == "--map")
+            << what << ": " << r.err;
         std::istringstream lines(r.out);
         std::string line;
         int objects = 0;

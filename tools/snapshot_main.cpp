@@ -123,9 +123,8 @@ int main(int argc, char** argv) {
             if (!quantityMap(*options.map, range, map, error)) {
                 return fail(error, kBadArguments);
             }
-            if (const int status = print(map.summary + "\n"); status != 0) {
-                return status;
-            }
+            // On standard error, so that standard output holds the probes alone.
+            std::fprintf(stderr, "%s\n", map.summary.c_str());
         }
         const RgbImage picture = options.map      ? std::move(map.picture)
                                  : options.window ? drawWindowPicture(argv[0], noUsableDisplay)

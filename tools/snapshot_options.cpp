@@ -127,6 +127,9 @@ CLI::Validator pixelCoordinate(int last) {
         "");
 }
 
+// An empty name names no file, not the standard output.
+constexpr const char* kNoName = "\"\" names no file";
+
 // A name with more before it than the ending: ".png" alone is a hidden file with none.
 const CLI::Validator kPngName(
     [](std::string& path) {
@@ -296,10 +299,15 @@ const char* const kFooter =
     "into place, keeping the mode of the file it replaces; a hard link to that file is\n"
     "broken. A file that the tool could not open for writing, as the shell's > could\n"
     "not, is refused. A symlink is written through; a device, a FIFO or a socket is\n"
-    "written directly. -o and --points may not name one file, by device and inode.\n"
-    "Every target is checked before any is written, and the renames happen\n"
-    "together. A signal removes the temporary files, but SIGKILL cannot be caught and\n"
-    "may leave one behind.\n"
+    "written directly. A name that leads to a descriptor of the tool (/dev/stdout,\n"
+    "/dev/fd/N, /proc/self/fd/N, or a symlink to one) is written through it where it\n"
+    "stands, appending where it appends, as the shell's > and >> would. Standard\n"
+    "output gets the probes' text first, then the --points file, then the --probe-svg\n"
+    "drawing, each named there. No two outputs may name one file that either would\n"
+    "replace, by device and inode. Every target is checked before any is written, and\n"
+    "the renames happen together. A signal removes the temporary files, but SIGKILL\n"
+    "cannot be caught and may leave one behind. --map prints its summary on standard\n"
+    "error.\n"
     "\n"
     "Exit status: 0 written, 1 a file could not be written, 2 bad arguments or, with\n"
     "--window, no display that freeglut can draw on.";
@@ -411,7 +419,8 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
     app.add_option("--points", options.points,
                    "also write what the frame plots, to a file other than -o's")
         ->check([&options](const std::string& path) {
-            return path.empty() || sameFile(path, options.output)
+            return path.empty() ? std::string(kNoName)
+                   : targetsClash(path, options.output)
                        ? "\"" + path + "\" is not a file other than the -o picture"
                        : std::string();
         })
@@ -450,6 +459,7 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
                    "also write the vectors of the --probe pixel (one) as an SVG drawing: N and "
                    "L, and V and R for Phong, in the plane of N and L; for Gouraud, Phong and "
                    "Light Direction Map")
+        ->check([](const std::string& path) { return path.empty() ? kNoName : ""; })
         ->type_name("FILE")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option_function<std::string>(
@@ -527,7 +537,8 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
         return ParseOutcome::kError;
     }
     for (const std::string* other : {&options.output, &options.points}) {
-        if (!options.probeSvg.empty() && !other->empty() && sameFile(options.probeSvg, *other)) {
+        if (!options.probeSvg.empty() && !other->empty() &&
+            targetsClash(options.probeSvg, *other)) {
             message = "--probe-svg: \"" + options.probeSvg + "\" is not a file other than " +
                       (other == &options.output ? "the -o picture" : "the --points file");
             return ParseOutcome::kError;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -51,6 +52,10 @@ int connectTo(const std::string& path) {
 
 bool writeInPlace(const OutputFile& file) {
     const OutputTarget& t = file.target;
+    if (t.kind == TargetKind::kDescriptor) {
+        // What this process has buffered for the descriptor goes before.
+        return std::fflush(nullptr) == 0 && writeAll(t.descriptor, file.bytes);
+    }
     const int fd = S_ISSOCK(t.mode) ? connectTo(t.path)
                                     : open(t.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -116,7 +121,7 @@ bool writeOutputFiles(std::span<const OutputFile> files, std::string& error) {
         pendingNames.push_back(f.target.name);
     }
     for (const OutputFile& f : files) {
-        if (f.target.kind != TargetKind::kWrittenInPlace) {
+        if (f.target.kind == TargetKind::kReplaced) {
             continue;
         }
         if (!writeInPlace(f)) {

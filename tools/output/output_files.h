@@ -13,7 +13,7 @@ struct OutputFile {
 };
 
 // First every file that replaces one, complete under its temporary name and flushed to
-// disk; then each device, FIFO or socket, written directly; then the renames, with no
-// signal between them. On failure error names the file and the cause, and any file that
-// had been written all the same.
+// disk; then each descriptor, device, FIFO or socket, written directly, in the order given;
+// then the renames, with no signal between them. On failure error names the file and the cause, and
+// any file that had been written all the same.
 bool writeOutputFiles(std::span<const OutputFile> files, std::string& error);

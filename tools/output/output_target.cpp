@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -44,8 +45,47 @@ std::string cannotWrite(const std::string& name, int error) {
     return "cannot write " + name + ": " + std::strerror(error);
 }
 
+namespace {
+
+constexpr int kMaxSymlinks = 40;  // as Linux follows
+
+// Where the symlink at leads, of st.st_size bytes; false, errno set, where it cannot be read.
+bool nextLink(fs::path& at, const struct stat& st) {
+    std::vector<char> target(static_cast<size_t>(st.st_size) + 1);
+    const ssize_t length = readlink(at.c_str(), target.data(), target.size());
+    if (length < 0) {
+        return false;
+    }
+    // An absolute target replaces the whole path; a relative one is read from the link's own
+    // directory.
+    at = at.parent_path() / std::string(target.data(), static_cast<size_t>(length));
+    return true;
+}
+
+// The descriptor that a link of this process's /proc/PID/fd (or a thread's) stands for, or
+// -1 for any other link. Such a link is no name of a file: it is the descriptor itself.
+int descriptorOfLink(const fs::path& link) {
+    const fs::path parent = link.has_parent_path() ? link.parent_path() : fs::path(".");
+    char* const real = realpath(parent.c_str(), nullptr);
+    if (real == nullptr) {
+        return -1;
+    }
+    const std::string directory(real);
+    std::free(real);
+    const std::string ours = "/proc/" + std::to_string(getpid()) + "/";
+    const std::string number = link.filename().string();
+    const bool inFdDirectory = directory.rfind(ours, 0) == 0 && directory.size() >= 3 &&
+                               directory.compare(directory.size() - 3, 3, "/fd") == 0;
+    if (!inFdDirectory || number.empty() || number.size() > 9 ||
+        number.find_first_not_of("0123456789") != std::string::npos) {
+        return -1;
+    }
+    return std::atoi(number.c_str());
+}
+
+}  // namespace
+
 bool followSymlinks(const std::string& name, std::string& path) {
-    constexpr int kMaxSymlinks = 40;  // as Linux follows
     fs::path at(name);
     for (int i = 0; i <= kMaxSymlinks; ++i) {
         struct stat st;
@@ -53,25 +93,61 @@ bool followSymlinks(const std::string& name, std::string& path) {
             path = at.string();
             return true;
         }
-        std::vector<char> target(static_cast<size_t>(st.st_size) + 1);
-        const ssize_t length = readlink(at.c_str(), target.data(), target.size());
-        if (length < 0) {
+        if (!nextLink(at, st)) {
             return false;
         }
-        // An absolute target replaces the whole path; a relative one is read from the
-        // link's own directory.
-        at = at.parent_path() / std::string(target.data(), static_cast<size_t>(length));
     }
     errno = ELOOP;
     return false;
 }
 
+int descriptorNamed(const std::string& name) {
+    fs::path at(name);
+    for (int i = 0; i <= kMaxSymlinks; ++i) {
+        struct stat st;
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return -1;
+        }
+        if (const int fd = descriptorOfLink(at); fd >= 0) {
+            return fd;
+        }
+        if (!nextLink(at, st)) {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+namespace {
+
+// A descriptor takes the bytes where it was opened for writing.
+bool inspectDescriptor(int fd, OutputTarget& target) {
+    struct stat st;
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fstat(fd, &st) != 0) {
+        return false;
+    }
+    target.kind = TargetKind::kDescriptor;
+    target.descriptor = fd;
+    target.existed = true;
+    target.mode = st.st_mode;
+    if ((flags & O_ACCMODE) == O_RDONLY) {
+        errno = EBADF;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool inspectTarget(const std::string& name, OutputTarget& target, std::string& error) {
-    target = {name, name, TargetKind::kReplaced, false, 0, 0, 0};
+    target = {name, name, TargetKind::kReplaced, false, 0, 0, 0, -1};
     // stat follows every link, /proc's for /dev/stdout too, to what would be opened.
     struct stat st;
     bool fine = true;
-    if (stat(name.c_str(), &st) == 0) {
+    if (const int fd = descriptorNamed(name); fd >= 0) {
+        fine = inspectDescriptor(fd, target);
+    } else if (stat(name.c_str(), &st) == 0) {
         target.existed = true;
         target.mode = st.st_mode;
         target.owner = st.st_uid;

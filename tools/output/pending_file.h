@@ -13,7 +13,9 @@ struct PendingFile {
     int fd;  // -1 once finished
 };
 
-inline constexpr int kMaxPendingFiles = 2;
+// Room for every file one run of a tool may replace at once, with some to spare: the
+// signal handler's table cannot grow.
+inline constexpr int kMaxPendingFiles = 8;
 
 // Creates the temporary file in the directory of target.path, named after it or, where
 // that name would be too long, with a short name. It has the mode of the file it replaces

@@ -24,6 +24,10 @@ fs::path resolved(const fs::path& name) {
 
 }  // namespace
 
+bool targetsClash(const fs::path& a, const fs::path& b) {
+    return sameFile(a, b) && !(descriptorNamed(a) >= 0 && descriptorNamed(b) >= 0);
+}
+
 bool sameFile(const fs::path& a, const fs::path& b) {
     // By device and inode, which every kind of file has: std::filesystem::equivalent
     // reports FIFOs, devices and sockets as not supported.
