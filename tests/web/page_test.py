@@ -20,7 +20,6 @@ saves."""
 import argparse
 import base64
 import collections
-import html.parser
 import io
 import itertools
 import json
@@ -28,15 +27,10 @@ import math
 import os
 import shlex
 import shutil
-import socket
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import urllib.error
-import urllib.parse
-import urllib.request
 from concurrent.futures import ProcessPoolExecutor
 
 from PIL import Image
@@ -46,11 +40,10 @@ from tests.e2e import window_test  # the desktop window test: its steps and chec
 from tests.e2e.geometry import TITLE, WINDOW_HEIGHT, WINDOW_WIDTH, light_xy
 from tests.e2e.window_test import BLACK, CLICK, SHADER_ORDER, STEP_TIMEOUT, TestFailed, expect
 from tests.web import browsers, guide_page
+from tests.web.server_checks import SERVED_LIST, check_server, check_server_holds, start_server
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-SERVE = os.path.join(HERE, "..", "..", "scripts", "serve-web")
-SERVED_LIST = "served-files.txt"
 TIMED_FRAMES = 100
 # Viewports, CSS pixels: the main run's, where the picture shows pixel for pixel with its
 # overlay; those every load must fit, the whole picture in view; the phones'.
@@ -342,12 +335,6 @@ KEY_BUTTONS = ["A", "Z", "O", "L", "W", "S", "SPACE", "TAB", "F2"]  # those with
 BUTTON_KEYS = KEY_BUTTONS + ["Escape", "save-picture", "probe-mode"]
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
 def gated_copy(page_dir, directory, name="page", script=None):
     """The built folder with the frame gate first in the page's head, and the page's script
     replaced where another is given: the served files copied (the server hands out nothing
@@ -372,166 +359,6 @@ def gated_copy(page_dir, directory, name="page", script=None):
     with open(os.path.join(copy, "index.html"), "w") as f:
         f.write(html_text.replace("<head>", "<head>\n<script>" + FRAME_GATE + "</script>"))
     return copy
-
-
-def start_server(page_dir, stderr=subprocess.DEVNULL):
-    """The page's server on a free port; a port taken in between is tried again."""
-    for _ in range(3):
-        port = free_port()
-        server = subprocess.Popen([SERVE, page_dir], env=dict(os.environ, PORT=str(port)),
-                                  stdout=subprocess.DEVNULL, stderr=stderr)
-        deadline = time.monotonic() + STEP_TIMEOUT
-        while server.poll() is None and time.monotonic() < deadline:
-            try:
-                socket.create_connection(("127.0.0.1", port), timeout=1).close()
-                return server, port
-            except OSError:
-                time.sleep(0.05)
-        browsers.end_processes(browsers.with_descendants(server.pid))
-        server.wait()
-    raise TestFailed("the page's server did not start")
-
-
-class Links(html.parser.HTMLParser):
-    """The addresses a page links to or shows."""
-
-    def __init__(self):
-        super().__init__()
-        self.addresses = []
-
-    def handle_starttag(self, tag, attrs):
-        for name, value in attrs:
-            if (tag, name) in (("a", "href"), ("img", "src")):
-                self.addresses.append(value)
-
-
-def status_of(url):
-    try:
-        with urllib.request.urlopen(url, timeout=STEP_TIMEOUT) as reply:
-            return reply.status, reply.read()
-    except urllib.error.HTTPError as error:
-        return error.code, b""
-
-
-def check_server(page_dir, port, note):
-    """A second server on the same port says so in one line and exits 1, printing no URL; the
-    server answers on 127.0.0.1 only; each page it serves links only to what it serves."""
-    second = subprocess.run([SERVE, page_dir], env=dict(os.environ, PORT=str(port)),
-                            capture_output=True, text=True, timeout=STEP_TIMEOUT)
-    lines = second.stderr.splitlines()
-    expect(second.returncode == 1 and not second.stdout and len(lines) == 1 and
-           str(port) in lines[0],
-           f"serve-web on the busy port {port}: status {second.returncode}, stdout "
-           f"{second.stdout!r}, stderr {second.stderr!r}")
-    try:
-        socket.create_connection(("127.0.0.2", port), timeout=1).close()
-        raise TestFailed(f"the server answers on 127.0.0.2:{port}, not on 127.0.0.1 only")
-    except ConnectionRefusedError:
-        pass
-    base = f"http://127.0.0.1:{port}/"
-    with open(os.path.join(page_dir, SERVED_LIST)) as f:
-        served = f.read().split()
-    pages = [name for name in served if name.endswith(".html")]
-    dead = []
-    for name in pages:
-        links = Links()
-        links.feed(status_of(base + name)[1].decode())
-        for address in links.addresses:
-            target = urllib.parse.urljoin(base + name, address)
-            if target.startswith(base) and status_of(target.split("#")[0])[0] != 200:
-                dead.append(f"{name}: {address}")
-    expect(pages and not dead, f"dead links: {dead}")
-    note(f"server: a second one on port {port} says {lines[0]!r} and exits 1; nothing on "
-         f"127.0.0.2; {len(served)} files served, every link of {pages} answered")
-    return served
-
-
-def check_server_holds(directory, note):
-    """Against a small folder of its own: a listed name that leads out of the folder, or to no
-    regular file, gets 404 however it is reached; one inside it is served; an idle connection is
-    closed after 10 s; a client gone mid-answer is one line at most on the server's stderr."""
-    folder = os.path.join(directory, "served")
-    os.mkdir(folder)
-    outside = os.path.join(directory, "secret.txt")
-    with open(outside, "w") as f:
-        f.write("not the page's")
-    with open(os.path.join(folder, "index.html"), "w") as f:
-        f.write("<p>page</p>")
-    with open(os.path.join(folder, "big.wasm"), "wb") as f:
-        f.write(bytes(16 << 20))
-    os.mkdir(os.path.join(folder, "sub"))
-    os.symlink("index.html", os.path.join(folder, "inside.html"))
-    os.symlink(outside, os.path.join(folder, "out.txt"))
-    os.symlink("../../secret.txt", os.path.join(folder, "sub", "up.txt"))
-    os.symlink(os.path.dirname(outside), os.path.join(folder, "there"))
-    os.mkfifo(os.path.join(folder, "fifo.js"))
-    listed = ["index.html", "big.wasm", "inside.html", "out.txt", "sub/up.txt",
-              "there/secret.txt", "fifo.js", "sub"]
-    with open(os.path.join(folder, SERVED_LIST), "w") as f:
-        f.write("\n".join(listed) + "\n")
-    log = open(os.path.join(directory, "served.log"), "w+")
-    server, port = start_server(folder, stderr=log)
-    try:
-        base = f"http://127.0.0.1:{port}/"
-        idle = socket.create_connection(("127.0.0.1", port))  # says nothing at all
-        idle_since = time.monotonic()
-        # Each listed name as it is, then with index.html, which was a file inside, swapped
-        # for a symlink out of the folder.
-        swapped = {"": 404, "index.html": 404, "inside.html": 404}
-        cases = {"": 200, "index.html": 200, "inside.html": 200, "out.txt": 404,
-                 "sub/up.txt": 404, "there/secret.txt": 404, "fifo.js": 404, "sub": 404,
-                 "sub/../out.txt": 404, "sub/../index.html": 200}
-        wrong = {}
-
-        def ask(name, want, when):
-            got, body = status_of(base + name)
-            if got != want or b"not the page's" in body:
-                wrong[f"{name or '/'} {when}"] = got
-
-        for name, want in cases.items():
-            ask(name, want, "as made")
-        os.rename(os.path.join(folder, "index.html"), os.path.join(folder, "was.html"))
-        os.symlink(outside, os.path.join(folder, "index.html"))
-        for name, want in swapped.items():
-            ask(name, want, "swapped for a symlink out")
-        os.remove(os.path.join(folder, "index.html"))
-        os.rename(os.path.join(folder, "was.html"), os.path.join(folder, "index.html"))
-        expect(not wrong, f"serve-web: statuses {wrong}; a listed name that leads out of its "
-                          "folder or to no regular file must get 404, one inside 200")
-        # A client that asks for a large file and goes away with its answer half read.
-        aborted = socket.create_connection(("127.0.0.1", port))
-        aborted_at = f"127.0.0.1:{aborted.getsockname()[1]}"
-        aborted.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
-        aborted.sendall(b"GET /big.wasm HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
-        aborted.recv(1024)
-        aborted.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))  # reset
-        aborted.close()
-        # The idle connection is let go after 10 s, and not long before.
-        idle.settimeout(20)
-        try:
-            closed = idle.recv(1) == b""
-        except ConnectionResetError:
-            closed = True
-        except TimeoutError:
-            closed = False
-        waited = time.monotonic() - idle_since
-        idle.close()
-        expect(closed and 9 <= waited <= 14,
-               f"serve-web: a connection idle for {waited:.1f} s is "
-               f"{'closed' if closed else 'still open'}; it must be closed after 10 s")
-        expect(status_of(base)[0] == 200, "serve-web stopped answering")
-    finally:
-        browsers.end_processes(browsers.with_descendants(server.pid))
-        server.wait()
-    log.seek(0)
-    said = log.read().splitlines()
-    log.close()
-    about = [line for line in said if aborted_at in line or "idle" in line or "timed out" in line]
-    expect(not any("Traceback" in line for line in said) and len(about) <= 2,
-           f"serve-web said more than a line for each of two troubled clients: {said}")
-    note(f"server: {len(cases) + len(swapped)} listed names, those leading out of its folder "
-         f"or to no regular file 404; the idle connection closed after {waited:.1f} s; the "
-         f"aborted and the idle client told in {len(about)} line(s): {about}")
 
 
 def check_fetches(engine, served):
@@ -1157,8 +984,6 @@ def run_script(engine, expected, hud_frames, note):
             focus = engine.run("const e = document.activeElement; "
                                "return e.dataset.key || e.id || e.tagName")
             expect(focus == arg[1], f"{arg[0]}: the focus went to {focus}, not {arg[1]}")
-    pressed = ("SPACE and Enter pressed F2; " if engine.presses_focused_buttons else
-               f"(a key does not press a focused button in {engine.name}, see browsers.py); ")
     if engine.presses_focused_buttons:
         note("the keyboard alone: Shift+Tab left the picture for the skip link, Enter led to "
              "the buttons, Tab moved through them, SPACE and Enter pressed F2, Enter saved the "
