@@ -1,8 +1,9 @@
 // Linked into the sanitised builds' programs that use OpenGL. The OpenGL driver keeps a few
-// blocks for the whole process and leaves them behind when it is unloaded at exit;
-// LeakSanitizer, which looks last, would count them as this program's leaks and end every
-// run with status 1. They are suppressed by the driver's libraries' names, so that a leak
-// of the program's own still fails the run.
+// blocks for the whole process and leaves them behind when it is unloaded at exit, and the X
+// input library that the toolkit reads the pointer through leaves one behind for each press
+// released outside the window; LeakSanitizer, which looks last, would count them as this
+// program's leaks and end every run with status 1. They are suppressed by the libraries'
+// names, so that a leak of the program's own still fails the run.
 #include <dlfcn.h>
 #include <link.h>
 
@@ -12,15 +13,17 @@ namespace {
 
 // Mesa's libraries: the GLX vendor library, the driver (llvmpipe, in swrast_dri.so up to
 // Mesa 23 and in libgallium since), its shared dispatch and the LLVM it compiles shaders
-// with. A leak is suppressed when any frame of the stack that allocated it lies in one.
+// with; and libXi, whose copy of a drag's input event freeglut never frees. A leak is
+// suppressed when any frame of the stack that allocated it lies in one.
 constexpr char kSuppressions[] =
     "leak:libGLX_mesa.so\n"
     "leak:swrast_dri.so\n"
     "leak:libgallium\n"
     "leak:libglapi.so\n"
-    "leak:libLLVM\n";
+    "leak:libLLVM\n"
+    "leak:libXi.so\n";
 
-bool isDriverLibrary(std::string_view path) {
+bool isSuppressedLibrary(std::string_view path) {
     constexpr std::string_view kPrefix = "leak:";
     for (std::string_view rest = kSuppressions; !rest.empty();) {
         const size_t end = rest.find('\n');
@@ -48,12 +51,12 @@ const char* __lsan_default_options() {
 }
 
 // An unloaded library's frames can no longer be named, so its leaks could not be told from
-// the program's: a driver library stays loaded, as the process is ending anyway. Any other
+// the program's: such a library stays loaded, as the process is ending anyway. Any other
 // library is closed as usual.
 int dlclose(void* handle) {
     link_map* map = nullptr;
     if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr &&
-        isDriverLibrary(map->l_name)) {
+        isSuppressedLibrary(map->l_name)) {
         return 0;
     }
     using Close = int (*)(void*);

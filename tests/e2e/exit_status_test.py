@@ -1,6 +1,6 @@
 """The exit status of the programs that open a window, with the leak checker on where the
-build is sanitised: run under tests/with-xvfb, the window closed with Escape and the snapshot
-tool's --window picture must both end with status 0, the leaks the OpenGL driver leaves
+build is sanitised: run under tests/with-xvfb, the window closed with Escape after drags out of
+it and the snapshot tool's --window picture must both end with status 0, the leaks the OpenGL driver leaves
 behind at exit being no fault of theirs."""
 
 import argparse
@@ -25,7 +25,11 @@ def check_window(app):
     try:
         find_window()
         time.sleep(0.5)  # a few frames drawn
-        xdotool("key", "Escape")
+        # Drags pressed inside the window and released outside it, above and below.
+        for outside in ((5, 5), (1200, 900)):
+            xdotool("mousemove", "300", "300", "mousedown", "1", "mousemove", *map(str, outside),
+                    "mouseup", "1")
+        xdotool("mousemove", "300", "300", "key", "Escape")
         _, err = proc.communicate(timeout=STEP_TIMEOUT)
     except subprocess.TimeoutExpired:
         raise TestFailed(f"the window still runs {STEP_TIMEOUT:.0f} s after Escape")
@@ -35,7 +39,7 @@ def check_window(app):
             proc.wait()
     expect(proc.returncode == 0, f"the window: exit status {proc.returncode} after Escape; "
                                  f"it said:\n{err}")
-    return "the window: status 0 after Escape"
+    return "the window: status 0 after two drags out of it and Escape"
 
 
 def check_snapshot(snapshot, directory):
