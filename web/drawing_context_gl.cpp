@@ -29,6 +29,7 @@ void redrawStoppedPicture() {
 // Every object and state that Emscripten's GL emulation made in the old context is gone.
 void onContextRestored() {
     prismadel_renewContext();
+    countFramesAfresh();
     initDrawingState();
     alignWithBrowserPixels();
     prismadel_showContextLost(false);

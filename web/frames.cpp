@@ -10,9 +10,11 @@
 namespace {
 
 int s_framesDrawn = 0;
+int s_framesInThisContext = 0;
 
 void onFrameDrawn() {
     ++s_framesDrawn;
+    ++s_framesInThisContext;
     describePicture();
     savePictureIfAsked();
     showProbe();
@@ -28,4 +30,12 @@ void watchFrames() {
 
 int framesDrawn() {
     return s_framesDrawn;
+}
+
+int framesInThisContext() {
+    return s_framesInThisContext;
+}
+
+void countFramesAfresh() {
+    s_framesInThisContext = 0;
 }

@@ -6,5 +6,9 @@
 // asked for, the probed pixel's history, the light's marker, the link and the command.
 void watchFrames();
 
-// How many frames the page has drawn so far.
+// How many frames the page has drawn so far, and since its drawing context was last made.
 int framesDrawn();
+int framesInThisContext();
+
+// The drawing context has been made anew: its frames are counted from 0 again.
+void countFramesAfresh();

@@ -79,6 +79,13 @@ void prismadel_showLinkFault(const char* reason);
 // page afresh, from its load values.
 void prismadel_watchShareAndRestart();
 
+// Whether the canvas's drawing context is live: while the browser has taken it away, a frame
+// draws nothing.
+bool prismadel_contextIsLive();
+
+// Has the page's polite live region say the sentence.
+void prismadel_say(const char* sentence);
+
 // Shows or hides the notice that the browser has taken the drawing context away.
 void prismadel_showContextLost(bool shown);
 

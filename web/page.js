@@ -433,6 +433,15 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  prismadel_contextIsLive: function() {
+    return !!Module.ctx && !Module.ctx.isContextLost();
+  },
+
+  prismadel_say__deps: ['$say'],
+  prismadel_say: function(sentence) {
+    say(UTF8ToString(sentence));
+  },
+
   prismadel_showContextLost: function(shown) {
     document.getElementById('context-lost').hidden = !shown;
   },

@@ -811,6 +811,12 @@ def restore_context(engine):
                "the notice stays once the context is back")
 
 
+def expect_nothing_saved(engine, what):
+    time.sleep(0.3)  # a save's encoding and reading back take a moment
+    saved = engine.run("return window.frameGate.saved.length")
+    expect(saved == 0, f"{what}: {saved} picture(s) saved")
+
+
 def expect_no_frames(engine, what):
     asked = engine.run("return window.frameGate.requests()")
     time.sleep(0.5)
@@ -835,9 +841,21 @@ def lose_and_restore(engine, expected, last_hud, note):
                    "no notice of the lost context")
         restore_context(engine)
         step(engine, False)
+    # "Save the picture" pressed just before the loss, and again while the context is lost:
+    # the frame drawn into the lost context and the black one after the restore are not
+    # saved; the next whole frame is, with the command that draws it.
+    _, command = engine.run(SHARE)
+    words = shlex.split(command)
+    name = os.path.basename(words[words.index("-o") + 1])
+    engine.run(SAVE)
     text = lose_context(engine)
     note(f"context lost: frames stopped, the page says {' '.join(text.split())!r}; "
          f"console: {check_console(engine, 'the context lost')}")
+    engine.run(SAVE)
+    waiting = engine.run("return document.getElementById('said').textContent")
+    expect("once the browser gives the drawing context back" in waiting,
+           f"Save pressed while the context is lost: the page says {waiting!r}")
+    expect_nothing_saved(engine, "Save pressed around the loss, with no context")
     restore_context(engine)
     # The first frame is cleared to black, as at start-up; then the whole canvas as before.
     for number, whole in ((1, False), (2, True)):
@@ -846,8 +864,15 @@ def lose_and_restore(engine, expected, last_hud, note):
         check_hud(result, last_hud, what)
         if whole:
             check_whole_canvas(result, expected[LAST], what)
+            texts = png_texts(check_saved(engine, name, result, what))
+            expect(texts == {"Comment": command, "Software": "Prismadel"},
+                   f"{what}: the saved picture says {texts}")
         else:
             check_frame(LAST, result, expected, what)
+            expect_nothing_saved(engine, what)
+    note(f"Save pressed before the loss and while the context was lost: nothing saved until "
+         f"the second frame after the restore, then {name}, the canvas's pixels exactly, its "
+         f"Comment {command!r}")
     after = engine.run(GL_TABLES)
     expect(after == before and after["contexts"] == 1,
            f"after {CONTEXT_CYCLES} losses of the context Emscripten's GL tables hold {after}, "
@@ -1195,6 +1220,8 @@ return {light: at('mark-light'), hover: at('mark-hover'), pin: at('mark-pin'),
 """
 SHARE = """return [document.getElementById('share-link').value,
                    document.getElementById('snapshot-command').value]"""
+# "Save the picture" pressed (the button's click, as a press of it gives).
+SAVE = "document.getElementById('save-picture').click()"
 
 
 def read_png(path):
