@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "overlay/number_text.h"
 #include "overlay/picture_words.h"
-#include "render/number_text.h"
 #include "render/shader_kind.h"
 #include "scene/materials.h"
 #include "scene/window_geometry.h"

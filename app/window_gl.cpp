@@ -7,9 +7,9 @@
 #include <malloc.h>
 #endif
 
+#include "app/draw_mesh.h"
 #include "app/input.h"
 #include "overlay/hud.h"
-#include "render/draw_mesh.h"
 #include "scene/window_geometry.h"
 
 void createWindow(int& argc, char** argv) {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/draw_mesh.h"
 #include "app/window.h"
-#include "render/draw_mesh.h"
 #include "render/rasterizer.h"
 #include "render/vector_target.h"
 #include "scene/mesh.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "probe/pixel_history.h"
 #include "render/frame_picture.h"
-#include "render/pixel_history.h"
 #include "render/rasterizer.h"
 #include "scene/mesh.h"
 

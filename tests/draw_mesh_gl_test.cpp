@@ -1,4 +1,4 @@
-#include "render/draw_mesh.h"
+#include "app/draw_mesh.h"
 
 #include <GL/freeglut.h>
 

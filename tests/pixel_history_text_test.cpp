@@ -1,4 +1,4 @@
-#include "render/pixel_history_text.h"
+#include "probe/history_text.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "render/pixel_notes.h"
+#include "probe/pixel_notes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "scene/window_geometry.h"
 #include "render/rasterizer.h"
 #include "render/shader_kind.h"
 #include "scene/mesh.h"
+#include "scene/window_geometry.h"
 #include "settings_fixture.h"
 
 namespace {

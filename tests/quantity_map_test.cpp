@@ -1,4 +1,4 @@
-#include "tools/quantity_map.h"
+#include "probe/quantity_map.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "app/settings.h"
-#include "render/pixel_history.h"
-#include "render/pixel_notes.h"
+#include "probe/colour_map.h"
+#include "probe/pixel_history.h"
+#include "probe/pixel_notes.h"
 #include "render/shader_kind.h"
 #include "scene/mesh.h"
 #include "scene/window_geometry.h"
-#include "tools/colour_map.h"
 
 namespace {
 

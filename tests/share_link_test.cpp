@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/number_text.h"
+#include "overlay/number_text.h"
 #include "render/shader_kind.h"
 #include "settings_fixture.h"
 

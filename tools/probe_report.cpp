@@ -4,91 +4,10 @@
 #include <cstdint>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
-#include "render/pixel_history_text.h"
-#include "render/pixel_notes.h"
-#include "render/shader_comparison.h"
-#include "render/shader_kind.h"
-#include "render/vector_diagram.h"
-
-namespace {
-
-// Every number a float: nlohmann writes each in the fewest digits that read back to it,
-// and a number that is not finite as null. Keys keep the order they are set in.
-using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
-                                  std::int64_t, std::uint64_t, float>;
-
-Json colourJson(const Colour& c) {
-    return Json::array({c.r, c.g, c.b});
-}
-
-Json storedJson(const Rgb8& c) {
-    return Json::array({c.r, c.g, c.b});
-}
-
-Json pointJson(const PointWrite& p) {
-    const RowScan& r = p.scan;
-    const PointShading& s = p.shading;
-    Json j = {{"row", r.row},
-              {"y", r.span.y},
-              {"xLong", r.xLong},
-              {"xShort", r.xShort},
-              {"left", r.span.left},
-              {"right", r.right},
-              {"reversed", r.span.reversed},
-              {"column", p.column},
-              {"t", s.t},
-              {"u", static_cast<float>(s.u)},
-              {"position", Json::array({s.position.x, s.position.y, s.position.z})},
-              {"normal", Json::array({s.normal.x, s.normal.y, s.normal.z})}};
-    Json& terms = j["terms"] = Json::object();
-    for (const ShaderTerm& t : s.terms) {
-        terms[t.name] =
-            t.size == 1 ? Json(t.value[0]) : Json::array({t.value[0], t.value[1], t.value[2]});
-    }
-    for (const ColourTerm& t : s.colourTerms) {
-        j[t.name] = colourJson(t.value);
-    }
-    j["colour"] = colourJson(s.colour);
-    j["plotted"] = colourJson(s.plotted);
-    return j;
-}
-
-Json outlineJson(const OutlineWrite& o) {
-    return {{"line", o.line}, {"from", {o.x0, o.y0}}, {"to", {o.x1, o.y1}}};
-}
-
-Json notesJson(const PixelHistory& h, size_t write) {
-    Json notes = Json::array();
-    for (const WriteNote& n : writeNotes(h, write)) {
-        notes.push_back({{"code", n.code}, {"text", n.text}});
-    }
-    return notes;
-}
-
-}  // namespace
-
-std::string historyJson(const PixelHistory& h) {
-    const bool known = isShader(h.shader);
-    Json j = {{"picture", {h.pixel.x, flippedRow(h.pixel.y)}},
-              {"window", {h.pixel.x, h.pixel.y}},
-              {"shader", known ? Json(kShaderNames[h.shader]) : Json()},
-              {"material", h.lighting.material->name},
-              {"stored", storedJson(h.stored)},
-              {"verdict", pixelVerdict(h)}};
-    Json& writes = j["writes"] = Json::array();
-    for (size_t i = 0; i < h.writes.size(); ++i) {
-        const PixelWrite& w = h.writes[i];
-        Json write = {{"kind", w.kind == WriteKind::kPoint ? "point" : "outline"},
-                      {"triangle", w.triangle},
-                      {"notes", notesJson(h, i)}};
-        write.update(w.kind == WriteKind::kPoint ? pointJson(w.point) : outlineJson(w.outline));
-        write["stored"] = storedJson(w.stored);
-        writes.push_back(std::move(write));
-    }
-    return j.dump();
-}
+#include "probe/history_json.h"
+#include "probe/history_text.h"
+#include "probe/shader_comparison.h"
+#include "probe/vector_diagram.h"
 
 namespace {
 

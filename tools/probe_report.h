@@ -1,4 +1,5 @@
-// What --probe prints: pixels' histories as text for people or as JSON for programs.
+// What --probe prints: pixels' histories as text for people or as JSON for programs, and
+// what --probe-svg draws.
 #pragma once
 
 #include <array>
@@ -7,16 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "render/pixel_history.h"
-
-// One object: "picture" and "window" [x, y], "shader", "material", "stored" [R, G, B]
-// and "writes" in drawing order. A point write has "kind": "point", "triangle", its row
-// and span, "t", "u", "position", "normal", "terms" (the shader's quantities by name),
-// the colour's terms "ambient", "diffuse", "specular" where the shader has them,
-// "colour" as computed, "plotted" as handed to OpenGL and "stored"; an outline write has
-// "kind": "outline", "triangle", "line" and its ends "from" and "to". Each float is
-// written in the fewest digits that read back to the same float.
-std::string historyJson(const PixelHistory& history);
+#include "probe/pixel_history.h"
 
 // The histories of the picture pixels (from the top left) under the current settings,
 // in the order given: as text, blank lines between, or as one JSON object per line. With

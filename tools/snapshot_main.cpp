@@ -9,8 +9,9 @@
 #include "app/quit_request.h"
 #include "app/settings.h"
 #include "app/share_link.h"
+#include "overlay/number_text.h"
+#include "probe/quantity_map.h"
 #include "render/frame_picture.h"
-#include "render/number_text.h"
 #include "render/rasterizer.h"
 #include "scene/mesh.h"
 #include "tools/escaped_text.h"
@@ -19,7 +20,6 @@
 #include "tools/png_file.h"
 #include "tools/points_file.h"
 #include "tools/probe_report.h"
-#include "tools/quantity_map.h"
 #include "tools/snapshot_options.h"
 #include "tools/window_picture.h"
 

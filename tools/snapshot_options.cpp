@@ -1,7 +1,7 @@
 #include "tools/snapshot_options.h"
 
-#include "tools/colour_map.h"
-#include "tools/quantity_map.h"
+#include "probe/colour_map.h"
+#include "probe/quantity_map.h"
 
 #include <strings.h>
 
@@ -18,8 +18,8 @@
 
 #include "app/key_names.h"
 #include "app/settings.h"
+#include "overlay/number_text.h"
 #include "overlay/picture_words.h"
-#include "render/number_text.h"
 #include "render/shader_kind.h"
 #include "scene/materials.h"
 #include "scene/window_geometry.h"

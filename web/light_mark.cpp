@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/settings.h"
-#include "render/number_text.h"
+#include "overlay/number_text.h"
 #include "scene/window_geometry.h"
 #include "web/page.h"
 

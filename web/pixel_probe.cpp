@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/quit_request.h"
-#include "render/pixel_history.h"
-#include "render/pixel_history_text.h"
-#include "render/pixel_notes.h"
+#include "probe/history_text.h"
+#include "probe/pixel_history.h"
+#include "probe/pixel_notes.h"
 #include "scene/window_geometry.h"
 #include "web/page.h"
 #include "web/probe_details.h"

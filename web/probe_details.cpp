@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "render/number_text.h"
-#include "render/pixel_notes.h"
-#include "render/shader_comparison.h"
+#include "overlay/number_text.h"
+#include "probe/pixel_notes.h"
+#include "probe/shader_comparison.h"
+#include "probe/vector_diagram.h"
 #include "render/shader_kind.h"
 #include "render/stored_colour.h"
-#include "render/vector_diagram.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // for the history the panel shows.
 #pragma once
 
-#include "render/pixel_history.h"
+#include "probe/pixel_history.h"
 
 // Hands the panel the details of the history it is shown.
 void showProbeDetails(const PixelHistory& history);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "render/pixel_history.h"
+#include "probe/pixel_history.h"
 
 // One note: a code for programs ("clipped", "turned-away", ...) and a sentence for people.
 struct WriteNote {

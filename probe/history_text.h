@@ -5,6 +5,6 @@
 
 #include <string>
 
-#include "render/pixel_history.h"
+#include "probe/pixel_history.h"
 
 std::string historyText(const PixelHistory& history);

@@ -1,4 +1,4 @@
-#include "render/number_text.h"
+#include "overlay/number_text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "render/shader_comparison.h"
+#include "probe/shader_comparison.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "app/settings.h"
-#include "render/number_text.h"
-#include "render/pixel_notes.h"
+#include "overlay/number_text.h"
+#include "probe/pixel_notes.h"
 #include "render/shader_kind.h"
 #include "scene/window_geometry.h"
 

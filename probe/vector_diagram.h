@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "render/pixel_history.h"
+#include "probe/pixel_history.h"
 
 // The drawing for the last point written to the pixel, when its shader is Gouraud, Phong
 // or Light Direction Map. Each arrow is a <line data-vector="N"> (and "L", "V", "R")

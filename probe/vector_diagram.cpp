@@ -1,11 +1,11 @@
-#include "render/vector_diagram.h"
+#include "probe/vector_diagram.h"
 
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 #include <vector>
 
-#include "render/pixel_notes.h"
+#include "probe/pixel_notes.h"
 #include "render/shader_kind.h"
 #include "scene/window_geometry.h"
 

@@ -1,15 +1,15 @@
-#include "tools/quantity_map.h"
+#include "probe/quantity_map.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "app/settings.h"
-#include "render/number_text.h"
-#include "render/pixel_history.h"
-#include "render/pixel_notes.h"
+#include "overlay/number_text.h"
+#include "probe/colour_map.h"  // generated from matplotlib's table at build time
+#include "probe/pixel_history.h"
+#include "probe/pixel_notes.h"
 #include "render/shader_kind.h"
 #include "scene/window_geometry.h"
-#include "tools/colour_map.h"  // generated from matplotlib's table at build time
 
 namespace {
 

@@ -8,6 +8,7 @@ the map's table `_NAME_data` is a Python literal, so nothing of matplotlib is im
 """
 
 import ast
+import os
 import sys
 
 
@@ -23,8 +24,9 @@ def main():
     if not table or any(len(row) != 3 or not all(0 <= c <= 1 for c in row) for row in table):
         sys.exit(f"{source}: no colour map _{name}_data of RGB rows in 0..1")
     rows = ",\n".join("    {%d, %d, %d}" % tuple(round(c * 255) for c in row) for row in table)
+    os.makedirs(os.path.dirname(header) or ".", exist_ok=True)
     with open(header, "w", encoding="utf-8") as f:
-        f.write(f"// Generated from {source} by tools/make_colour_map.py: do not edit.\n"
+        f.write(f"// Generated from {source} by probe/make_colour_map.py: do not edit.\n"
                 "#pragma once\n\n#include <cstdint>\n\n"
                 f"inline constexpr const char* kColourMapName = \"{name}\";\n"
                 f"inline constexpr int kColourMapSize = {len(table)};\n"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render/pixel_history.h"
+#include "probe/pixel_history.h"
 
 // The histories of each pixel under each shader in turn: pixel by pixel, the shaders in
 // the order given. g_settings.activeShader is as it was afterwards.

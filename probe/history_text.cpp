@@ -1,12 +1,12 @@
-#include "render/pixel_history_text.h"
+#include "probe/history_text.h"
 
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "render/number_text.h"
-#include "render/pixel_notes.h"
+#include "overlay/number_text.h"
+#include "probe/pixel_notes.h"
 #include "render/screen_offset.h"
 #include "render/shader_kind.h"
 #include "scene/mesh.h"

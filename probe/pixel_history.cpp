@@ -1,4 +1,4 @@
-#include "render/pixel_history.h"
+#include "probe/pixel_history.h"
 
 #include <algorithm>
 #include <cstddef>

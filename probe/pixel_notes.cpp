@@ -1,9 +1,9 @@
-#include "render/pixel_notes.h"
+#include "probe/pixel_notes.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "render/number_text.h"
+#include "overlay/number_text.h"
 #include "render/shader_kind.h"
 
 namespace {
