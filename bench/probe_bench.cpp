@@ -1,11 +1,15 @@
 // What --probe costs against the picture it can spare: the histories of 100 pixels of the
-// start-up frame, a grid over the pyramid, and one picture of that frame (compute and
-// paint; the PNG encoding comes on top of it).
+// start-up frame, a grid over the pyramid, worked out and then written as the probe's text
+// and as its JSON, and one picture of that frame (compute and paint; the PNG encoding comes
+// on top of it).
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "app/settings.h"
+#include "probe/history_json.h"
+#include "probe/history_text.h"
 #include "probe/pixel_history.h"
 #include "render/frame_picture.h"
 #include "render/rasterizer.h"
@@ -32,6 +36,18 @@ void BM_Probe100Pixels(benchmark::State& state) {
     }
 }
 
+// The histories' formatting alone: their numbers in the fewest digits, their notes.
+template <std::string (*kFormat)(const PixelHistory&)>
+void BM_Probe100PixelsWritten(benchmark::State& state) {
+    computeMeshNormals();
+    const std::vector<PixelHistory> histories = pixelHistories(probedPixels());
+    for (auto _ : state) {
+        for (const PixelHistory& h : histories) {
+            benchmark::DoNotOptimize(kFormat(h));
+        }
+    }
+}
+
 void BM_OnePicture(benchmark::State& state) {
     computeMeshNormals();
     FramePlot frame;
@@ -42,6 +58,14 @@ void BM_OnePicture(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Probe100Pixels)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Probe100PixelsWritten<historyText>)
+    ->Name("BM_Probe100PixelsAsText")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Probe100PixelsWritten<historyJson>)
+    ->Name("BM_Probe100PixelsAsJson")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_OnePicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -25,22 +26,46 @@ std::string digitsOf(const std::string& text) {
     return digits.substr(0, digits.find_last_not_of('0') + 1);
 }
 
-// Each text reads back to the very value, in as few digits as the standard library's
-// shortest form.
+// The standard library's shortest digits for v, in scientific form.
+template <typename T>
+std::string shortestDigits(T v) {
+    char text[64];
+    const std::to_chars_result r =
+        std::to_chars(text, text + sizeof text, v, std::chars_format::scientific);
+    return std::string(text, r.ptr);
+}
+
+// Those digits as printf's %.*g writes them, at their own precision but never below a whole
+// part of up to six digits: the form the text keeps. Read as a long double, the digits are
+// near enough that printf rounds to them alone.
+template <typename T>
+std::string printfForm(T v) {
+    const std::string digits = shortestDigits(v);
+    int precision = static_cast<int>(digitsOf(digits).size());
+    int whole = 0;
+    while (whole <= 6 && std::fabs(static_cast<double>(v)) >= std::pow(10.0, whole)) {
+        ++whole;
+    }
+    if (whole <= 6 && whole > precision) {
+        precision = whole;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*Lg", precision, std::strtold(digits.c_str(), nullptr));
+    return text;
+}
+
+// Each text reads back to the very value, in the standard library's shortest digits, written
+// as printf writes those digits.
 template <typename T>
 void expectShortest(T v, T (*read)(const char*, char**)) {
     const std::string text = numberText(v);
     EXPECT_EQ(read(text.c_str(), nullptr), v) << text;
-    char shortest[64];
-    const std::to_chars_result r =
-        std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::scientific);
-    EXPECT_EQ(digitsOf(text).size(), digitsOf(std::string(shortest, r.ptr)).size())
-        << text << " against " << std::string(shortest, r.ptr);
+    EXPECT_EQ(text, printfForm(v)) << shortestDigits(v);
 }
 
 TEST(NumberText, FewestDigitsThatReadBack) {
     std::mt19937 random(27);
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         const float f = std::bit_cast<float>(static_cast<uint32_t>(random()));
         if (std::isfinite(f)) {
             expectShortest(f, std::strtof);
@@ -50,8 +75,16 @@ TEST(NumberText, FewestDigitsThatReadBack) {
             expectShortest(d, std::strtod);
         }
     }
-    for (float f : {0.0f, 1.0f, 0.1f, 10.999999f, 11.0f, -58.925377f, 3.4028235e38f, 1e-45f}) {
+    for (float f : {0.0f, -0.0f, 1.0f, 0.1f, 10.999999f, 11.0f, -58.925377f, 3.4028235e38f, 1e-45f,
+                    999999.94f, 1e6f, 100000.0f, 123456792.0f, 1e-4f, 9.9999997e-5f}) {
         expectShortest(f, std::strtof);
+    }
+    // Every power of two, where the value below is nearer than the one above: the shortest
+    // digits may then be the upper of two that printf, at their precision, would tie to the
+    // lower, which reads back to that value below.
+    for (int e = -149; e <= 127; ++e) {
+        expectShortest(std::ldexp(1.0f, e), std::strtof);
+        expectShortest(std::ldexp(1.0, e), std::strtod);
     }
     EXPECT_EQ(numberText(10.999999f), "10.999999");
     EXPECT_EQ(numberText(0.2f), "0.2");
