@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "probe/pixel_notes.h"
 #include "render/shader_kind.h"
+#include "render/shader_quantities.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ Json storedJson(const Rgb8& c) {
     return Json::array({c.r, c.g, c.b});
 }
 
-Json pointJson(const PointWrite& p) {
+Json pointJson(const PointWrite& p, int32_t shader) {
     const RowScan& r = p.scan;
     const PointShading& s = p.shading;
     Json j = {{"row", r.row},
@@ -40,12 +42,12 @@ Json pointJson(const PointWrite& p) {
               {"position", Json::array({s.position.x, s.position.y, s.position.z})},
               {"normal", Json::array({s.normal.x, s.normal.y, s.normal.z})}};
     Json& terms = j["terms"] = Json::object();
-    for (const ShaderTerm& t : s.terms) {
-        terms[t.name] =
-            t.size == 1 ? Json(t.value[0]) : Json::array({t.value[0], t.value[1], t.value[2]});
+    for (const Quantity q : shaderUse(shader).quantities) {
+        const std::span<const float> v = quantityValue(s, q);
+        terms[quantityName(q).name] = v.size() == 1 ? Json(v[0]) : Json::array({v[0], v[1], v[2]});
     }
     for (const ColourTerm& t : s.colourTerms) {
-        j[t.name] = colourJson(t.value);
+        j[colourTermName(t.kind)] = colourJson(t.value);
     }
     j["colour"] = colourJson(s.colour);
     j["plotted"] = colourJson(s.plotted);
@@ -67,10 +69,9 @@ Json notesJson(const PixelHistory& h, size_t write) {
 }  // namespace
 
 std::string historyJson(const PixelHistory& h) {
-    const bool known = isShader(h.shader);
     Json j = {{"picture", {h.pixel.x, flippedRow(h.pixel.y)}},
               {"window", {h.pixel.x, h.pixel.y}},
-              {"shader", known ? Json(kShaderNames[h.shader]) : Json()},
+              {"shader", isShader(h.shader) ? Json(kShaderNames[h.shader]) : Json()},
               {"material", h.lighting.material->name},
               {"stored", storedJson(h.stored)},
               {"verdict", pixelVerdict(h)}};
@@ -80,7 +81,8 @@ std::string historyJson(const PixelHistory& h) {
         Json write = {{"kind", w.kind == WriteKind::kPoint ? "point" : "outline"},
                       {"triangle", w.triangle},
                       {"notes", notesJson(h, i)}};
-        write.update(w.kind == WriteKind::kPoint ? pointJson(w.point) : outlineJson(w.outline));
+        write.update(w.kind == WriteKind::kPoint ? pointJson(w.point, h.shader)
+                                                 : outlineJson(w.outline));
         write["stored"] = storedJson(w.stored);
         writes.push_back(std::move(write));
     }

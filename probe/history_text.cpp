@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
+#include <optional>
+#include <span>
 
 #include "overlay/number_text.h"
 #include "probe/pixel_notes.h"
 #include "render/screen_offset.h"
 #include "render/shader_kind.h"
+#include "render/shader_quantities.h"
 #include "scene/mesh.h"
 
 namespace {
@@ -56,59 +58,65 @@ std::string bytes(const Rgb8& c) {
     return format("(%d, %d, %d)", c.r, c.g, c.b);
 }
 
-bool isFlat(const PointShading& s) {
-    return findShaderTerm(s, "d_0") != nullptr;
-}
-
 // Flat's mean of its d_i is a t of its own, apart from the span's percentage t.
-std::string termName(const PointShading& s, const ShaderTerm& t) {
-    return isFlat(s) && std::strcmp(t.name, "t") == 0 ? "Flat's mean t" : t.name;
+std::string termName(Quantity q) {
+    return q == Quantity::kMean ? "Flat's mean t" : quantityName(q).name;
 }
 
-std::string termValue(const ShaderTerm& t) {
-    return t.size == 1 ? numberText(t.value[0]) : triple(t.value[0], t.value[1], t.value[2]);
-}
-
-// The mesh row of the triangle's vertex k (k = 0, 1, 2, in the triangle's own order).
-int32_t meshVertex(int triangle, int k) {
-    const Triangle& t = g_triangles[triangle];
-    return k == 0 ? t.i0 : k == 1 ? t.i1 : t.i2;
+std::string termValue(const PointShading& s, Quantity q) {
+    const std::span<const float> v = quantityValue(s, q);
+    return v.size() == 1 ? numberText(v[0]) : triple(v[0], v[1], v[2]);
 }
 
 // "d_0 = N_0 · normalise(Lp - P_0) = (...) · normalise((...) - (...)) = 0.9, vertex 4".
-std::string flatTermText(const ShaderTerm& t, int triangle, const Lighting& l) {
-    const int k = t.name[2] - '0';
+std::string flatTermText(const PointShading& s, int k, int triangle, const Lighting& l) {
+    const Quantity q = vertexD(k);
     const int32_t v = meshVertex(triangle, k);
-    return line("  %s = %s = %s · normalise(%s - %s) = %s, with N_%d and P_%d of vertex %d", t.name,
-                t.formula, triple(g_vertexNormals[v]).c_str(), triple(l.lightPosition).c_str(),
-                triple(g_vertices[v]).c_str(), termValue(t).c_str(), k, k, v);
+    return line("  %s = %s = %s · normalise(%s - %s) = %s, with N_%d and P_%d of vertex %d",
+                quantityName(q).name, quantityName(q).formula, triple(g_vertexNormals[v]).c_str(),
+                triple(l.lightPosition).c_str(), triple(g_vertices[v]).c_str(),
+                termValue(s, q).c_str(), k, k, v);
+}
+
+// The quantity that scales the term, if any: the diffuse factor, or p.
+std::optional<Quantity> factorOf(ColourTermKind kind, int32_t shader) {
+    switch (kind) {
+        case ColourTermKind::kDiffuse:
+            return shaderUse(shader).diffuseFactor;
+        case ColourTermKind::kSpecular:
+            return Quantity::kP;
+        case ColourTermKind::kAmbient:
+            break;
+    }
+    return std::nullopt;
 }
 
 // "diffuse term = Il × (d × diffuse) = 0.7 × (0.98 × (...)) = (...)".
-std::string colourTermText(const ColourTerm& term, const PointShading& s, const Lighting& l) {
-    const std::string material = triple(l.material->*term.material);
-    if (term.factor == nullptr) {
-        return line("  %s term = Ia × %s = %s × %s = %s", term.name, term.name,
+std::string colourTermText(const ColourTerm& term, const PointShading& s, int32_t shader,
+                           const Lighting& l) {
+    const char* name = colourTermName(term.kind);
+    const std::string material = triple(scaledColour(*l.material, term.kind));
+    const std::optional<Quantity> factor = factorOf(term.kind, shader);
+    if (!factor) {
+        return line("  %s term = Ia × %s = %s × %s = %s", name, name,
                     numberText(l.ambientIntensity).c_str(), material.c_str(),
                     triple(term.value).c_str());
     }
-    // Flat's mean of its d_i is a t of its own, apart from the span's percentage t.
-    const std::string factor =
-        isFlat(s) && std::strcmp(term.factor, "t") == 0 ? "Flat's mean t" : term.factor;
-    return line("  %s term = Il × (%s × %s) = %s × (%s × %s) = %s", term.name, factor.c_str(),
-                term.name, numberText(l.lightIntensity).c_str(),
-                numberText(term.factorValue).c_str(), material.c_str(), triple(term.value).c_str());
+    return line("  %s term = Il × (%s × %s) = %s × (%s × %s) = %s", name, termName(*factor).c_str(),
+                name, numberText(l.lightIntensity).c_str(), termValue(s, *factor).c_str(),
+                material.c_str(), triple(term.value).c_str());
 }
 
 // The colour as the sum of its terms, channel by channel, and what the buffer keeps.
-std::string colourText(const PointShading& s, const Rgb8& stored) {
+std::string colourText(const PointShading& s, int32_t shader, const Rgb8& stored) {
     if (s.colourTerms.empty()) {  // the two maps show their one vector
-        return line("  colour = %s = %s, stored as %s", s.terms.back().name,
-                    triple(s.colour).c_str(), bytes(stored).c_str());
+        return line("  colour = %s = %s, stored as %s",
+                    quantityName(*shaderUse(shader).colourQuantity).name, triple(s.colour).c_str(),
+                    bytes(stored).c_str());
     }
     std::string names, text;
     for (const ColourTerm& t : s.colourTerms) {
-        names.append(names.empty() ? "" : " + ").append(t.name);
+        names.append(names.empty() ? "" : " + ").append(colourTermName(t.kind));
     }
     text = line("  colour = %s, per channel:", names.c_str());
     const char* channels[3] = {"red", "green", "blue"};
@@ -168,34 +176,33 @@ std::string spanText(const PointWrite& p, int triangle) {
 
 // What the shader leaves of P and N.
 std::string unusedText(int32_t shader) {
-    switch (shader) {
-        case kPlainShader:
-            return "  Plain uses neither P nor N (nor the light)\n";
-        case kFlatShader:
-            return "  Flat uses neither P nor N: it works from the triangle's vertices\n";
-        case kNormalMapShader:
-            return "  Normal Map uses N alone, not P\n";
-        case kLightDirectionShader:
-            return "  Light Direction Map uses P alone, not N\n";
-        default:
-            return "";
+    const ShaderUse& use = shaderUse(shader);
+    const std::string name = kShaderNames[shader];
+    if (use.position == use.normal) {
+        return use.position ? ""
+               : use.quantities.empty()
+                   ? "  " + name + " uses neither P nor N (nor the light)\n"
+                   : "  " + name + " uses neither P nor N: it works from the triangle's vertices\n";
     }
+    return "  " + name + (use.position ? " uses P alone, not N\n" : " uses N alone, not P\n");
 }
 
 std::string pointText(const PixelWrite& w, const PixelHistory& h) {
     const PointShading& s = w.point.shading;
     std::string text = spanText(w.point, w.triangle) + unusedText(h.shader);
-    for (const ShaderTerm& t : s.terms) {
-        if (isFlat(s) && t.name[0] == 'd') {
-            text += flatTermText(t, w.triangle, h.lighting);
+    for (const Quantity q : shaderUse(h.shader).quantities) {
+        if (q == Quantity::kVertexD0 || q == Quantity::kVertexD1 || q == Quantity::kVertexD2) {
+            text += flatTermText(s, static_cast<int>(q) - static_cast<int>(Quantity::kVertexD0),
+                                 w.triangle, h.lighting);
         } else {
-            text += line("  %s = %s = %s", termName(s, t).c_str(), t.formula, termValue(t).c_str());
+            text += line("  %s = %s = %s", termName(q).c_str(), quantityName(q).formula,
+                         termValue(s, q).c_str());
         }
     }
     for (const ColourTerm& t : s.colourTerms) {
-        text += colourTermText(t, s, h.lighting);
+        text += colourTermText(t, s, h.shader, h.lighting);
     }
-    text += colourText(s, w.stored);
+    text += colourText(s, h.shader, w.stored);
     const Colour& c = s.colour;
     if (!std::isfinite(c.r) || !std::isfinite(c.g) || !std::isfinite(c.b)) {
         text += line("  handed to OpenGL as %s", triple(s.plotted).c_str());
@@ -216,9 +223,7 @@ std::string outlineHeading(const PixelWrite& w) {
 std::string settingsText(const PixelHistory& h) {
     const Lighting& l = h.lighting;
     const Material& m = *l.material;
-    const bool known = isShader(h.shader);
-    return line("%s, %s: Lp = %s, eye = %s, Ia = %s, Il = %s",
-                known ? kShaderNames[h.shader] : "no shader", m.name,
+    return line("%s, %s: Lp = %s, eye = %s, Ia = %s, Il = %s", shaderNameOrNone(h.shader), m.name,
                 triple(l.lightPosition).c_str(), triple(l.eye).c_str(),
                 numberText(l.ambientIntensity).c_str(), numberText(l.lightIntensity).c_str()) +
            line("%s: ambient %s, diffuse %s, specular %s, shininess %s", m.name,

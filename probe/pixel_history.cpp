@@ -71,6 +71,15 @@ void recordOutline(const TriangleOutline& o, int triangle, std::vector<PixelHist
 
 }  // namespace
 
+const PixelWrite* lastPoint(const PixelHistory& h) {
+    for (auto w = h.writes.rbegin(); w != h.writes.rend(); ++w) {
+        if (w->kind == WriteKind::kPoint) {
+            return &*w;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<PixelHistory> pixelHistories(const std::vector<WindowPixel>& pixels) {
     const Lighting lighting = currentLighting();
     const int32_t shader = g_settings.activeShader;

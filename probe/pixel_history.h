@@ -53,3 +53,6 @@ struct PixelHistory {
 // The histories of the pixels, each inside the window, in their order, as one frame
 // under g_settings, g_camera and the mesh tables draws them. One walk serves them all.
 std::vector<PixelHistory> pixelHistories(const std::vector<WindowPixel>& pixels);
+
+// The last point written to the pixel, or null where none is.
+const PixelWrite* lastPoint(const PixelHistory& history);

@@ -1,10 +1,10 @@
 #include "probe/pixel_notes.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "overlay/number_text.h"
 #include "render/shader_kind.h"
+#include "render/shader_quantities.h"
 
 namespace {
 
@@ -44,12 +44,12 @@ std::string clippedChannel(const PointShading& s, int shader, int c, const Rgb8&
                        (v > 1.0f ? " > 1" : " < 0") + " is stored as " +
                        byteText(storedChannel(stored, c));
     if (const ColourTerm* t = largestTerm(s, c)) {
-        text += " (its largest term " + std::string(t->name) + ", " +
+        text += " (its largest term " + std::string(colourTermName(t->kind)) + ", " +
                 numberText(t->value.*kChannels[c]) + ")";
     } else {
         const char* axes[3] = {"x", "y", "z"};
-        text +=
-            std::string(" (") + (shader == kNormalMapShader ? "N" : "L") + "'s " + axes[c] + ")";
+        text += std::string(" (") + quantityName(*shaderUse(shader).colourQuantity).name + "'s " +
+                axes[c] + ")";
     }
     return text;
 }
@@ -74,47 +74,43 @@ void addClipped(const PointShading& s, int shader, const Rgb8& stored,
     }
 }
 
-bool isZero(const float (&v)[3]) {
-    return v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f;
+bool isZero(const Vec4& v) {
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
 
 void addLighting(const PointShading& s, int shader, std::vector<WriteNote>& notes) {
-    const ShaderTerm* d = findShaderTerm(s, "d");
-    const ShaderTerm* p = findShaderTerm(s, "p");
-    const ShaderTerm* sv = findShaderTerm(s, "s");
-    const ShaderTerm* L = findShaderTerm(s, "L");
+    const ShaderValues& v = s.values;
     if (shader == kFlatShader) {
-        const ShaderTerm* t = findShaderTerm(s, "t");
-        if (t != nullptr && t->value[0] < 0.0f) {
-            notes.push_back(
-                {"turned-away",
-                 "turned away from the light, Flat's mean t = " + numberText(t->value[0]) +
-                     " < 0: the light lies behind the triangle on average, so "
-                     "the diffuse term darkens the colour"});
+        if (v.mean < 0.0f) {
+            notes.push_back({"turned-away",
+                             "turned away from the light, Flat's mean t = " + numberText(v.mean) +
+                                 " < 0: the light lies behind the triangle on "
+                                 "average, so the diffuse term darkens the colour"});
         }
         return;
     }
-    if (d != nullptr && d->value[0] < 0.0f) {
+    const bool hasD = computes(shader, Quantity::kD);
+    if (hasD && v.d < 0.0f) {
         notes.push_back(
-            {"turned-away", "turned away from the light, d = N · L = " + numberText(d->value[0]) +
+            {"turned-away", "turned away from the light, d = N · L = " + numberText(v.d) +
                                 " < 0: the light is behind the surface here, so "
                                 "the diffuse term darkens the colour"});
-        if (p != nullptr && p->value[0] > 0.0f) {
-            notes.push_back({"highlight-turned-away",
-                             "a highlight though turned from the light, d < 0 but p = " +
-                                 numberText(p->value[0]) +
-                                 " > 0: nothing is clamped, so the specular term still adds"});
+        if (computes(shader, Quantity::kP) && v.p > 0.0f) {
+            notes.push_back(
+                {"highlight-turned-away",
+                 "a highlight though turned from the light, d < 0 but p = " + numberText(v.p) +
+                     " > 0: nothing is clamped, so the specular term still adds"});
         }
     }
-    if (sv != nullptr && !(sv->value[0] > 0.0f)) {
-        notes.push_back({"no-highlight", "no highlight, s = R · V = " + numberText(sv->value[0]) +
+    if (computes(shader, Quantity::kS) && !(v.s > 0.0f)) {
+        notes.push_back({"no-highlight", "no highlight, s = R · V = " + numberText(v.s) +
                                              " is not above 0: the light is reflected away "
                                              "from the eye, so p = 0"});
     }
-    if (L != nullptr && isZero(L->value)) {
+    if (computes(shader, Quantity::kL) && isZero(v.L)) {
         notes.push_back({"light-at-point",
                          "the light sits on the point, Lp - P = (0, 0, 0): L stays (0, 0, 0)" +
-                             std::string(d != nullptr ? " and d = 0" : "")});
+                             std::string(hasD ? " and d = 0" : "")});
     }
 }
 
@@ -126,10 +122,10 @@ void addExtrapolated(const PointWrite& w, int shader, std::vector<WriteNote>& no
     std::string text = "extrapolated, u = " + numberText(u) + (u < 0.0 ? " < 0" : " > 1") +
                        ": column " + std::to_string(w.column) + " lies beyond the span's " +
                        (u < 0.0 ? "long-edge" : "short-edge") + " end, so the blend runs past it";
-    if (shader == kPlainShader || shader == kFlatShader) {
-        text += std::string(" (") + kShaderNames[shader] + " uses neither P nor N)";
-    } else if (shader == kNormalMapShader) {
-        text += " (Normal Map uses N only)";
+    const ShaderUse& use = shaderUse(shader);
+    if (!use.position) {
+        text += std::string(" (") + kShaderNames[shader] +
+                (use.normal ? " uses N only)" : " uses neither P nor N)");
     }
     notes.push_back({"extrapolated", text});
 }
@@ -151,9 +147,10 @@ void addDominant(const PointShading& s, std::vector<WriteNote>& notes) {
         return;
     }
     const long percent = std::lround(100.0 * largest / total);
-    notes.push_back(
-        {"dominant", "the " + std::string(dominant->name) + " term makes up most of the colour, " +
-                         std::to_string(percent) + " % of its terms' channels by size"});
+    notes.push_back({"dominant", "the " + std::string(colourTermName(dominant->kind)) +
+                                     " term makes up most of the colour, " +
+                                     std::to_string(percent) +
+                                     " % of its terms' channels by size"});
 }
 
 void addCharacter(const PixelWrite& w, int shader, std::vector<WriteNote>& notes) {
@@ -185,15 +182,6 @@ void addCharacter(const PixelWrite& w, int shader, std::vector<WriteNote>& notes
 }
 
 }  // namespace
-
-const ShaderTerm* findShaderTerm(const PointShading& s, const char* name) {
-    for (const ShaderTerm& t : s.terms) {
-        if (std::strcmp(t.name, name) == 0) {
-            return &t;
-        }
-    }
-    return nullptr;
-}
 
 std::vector<WriteNote> writeNotes(const PixelHistory& h, size_t write) {
     std::vector<WriteNote> notes;

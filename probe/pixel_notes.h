@@ -36,6 +36,3 @@ std::vector<WriteNote> writeNotes(const PixelHistory& history, size_t write);
 // One line: which write decides the stored colour, and why (its notes); or that nothing
 // is drawn there.
 std::string pixelVerdict(const PixelHistory& history);
-
-// The shader's quantity of that name at the point ("d", "p", Flat's "t", ...), or null.
-const ShaderTerm* findShaderTerm(const PointShading& shading, const char* name);

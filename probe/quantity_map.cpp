@@ -2,83 +2,83 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "app/settings.h"
 #include "overlay/number_text.h"
 #include "probe/colour_map.h"  // generated from matplotlib's table at build time
-#include "probe/pixel_history.h"
-#include "probe/pixel_notes.h"
+#include "render/lighting.h"
+#include "render/rasterizer.h"
+#include "render/screen_offset.h"
 #include "render/shader_kind.h"
+#include "render/shader_quantities.h"
+#include "render/span.h"
+#include "render/window_line.h"
+#include "scene/camera.h"
 #include "scene/window_geometry.h"
 
 namespace {
 
-enum Quantity { kD, kS, kP, kU, kT, kWrites, kTriangle, kClipped, kN, kL };
+enum MapQuantity { kD, kS, kP, kU, kT, kWrites, kTriangle, kClipped, kN, kL };
 
 bool isVector(size_t q) {
     return q == kN || q == kL;
 }
 
-// The shaders that work the quantity out: every one, unless listed here.
+// The shader's own quantity that the map shows, where it is one.
+std::optional<Quantity> shaderQuantity(size_t q) {
+    switch (q) {
+        case kD:
+            return Quantity::kD;
+        case kS:
+            return Quantity::kS;
+        case kP:
+            return Quantity::kP;
+        case kL:
+            return Quantity::kL;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Every shader has the others: the point's own numbers.
 bool computedBy(size_t q, int32_t shader) {
-    switch (q) {
-        case kD:
-            return shader == kGouraudShader || shader == kPhongShader;
-        case kS:
-        case kP:
-            return shader == kPhongShader;
-        case kL:
-            return shader == kGouraudShader || shader == kPhongShader ||
-                   shader == kLightDirectionShader;
-        default:
-            return static_cast<uint32_t>(shader) < kShaderCount;
-    }
+    const std::optional<Quantity> own = shaderQuantity(q);
+    return own ? computes(shader, *own) : isShader(shader);
 }
 
-const char* computedByText(size_t q) {
-    switch (q) {
-        case kD:
-            return "Gouraud and Phong work it out";
-        case kS:
-        case kP:
-            return "Phong works it out";
-        case kL:
-            return "Gouraud, Phong and Light Direction Map work it out";
-        default:
-            return "every shader has it";
+// "Gouraud and Phong work it out".
+std::string computedByText(size_t q) {
+    const std::optional<Quantity> own = shaderQuantity(q);
+    if (!own) {
+        return "every shader has it";
     }
-}
-
-const PixelWrite* lastPoint(const PixelHistory& h) {
-    for (auto w = h.writes.rbegin(); w != h.writes.rend(); ++w) {
-        if (w->kind == WriteKind::kPoint) {
-            return &*w;
+    std::vector<std::string> names;
+    for (int32_t shader = 0; shader < kShaderCount; ++shader) {
+        if (computes(shader, *own)) {
+            names.emplace_back(kShaderNames[shader]);
         }
     }
-    return nullptr;
+    std::string text = names.front();
+    for (size_t i = 1; i < names.size(); ++i) {
+        text += (i + 1 == names.size() ? " and " : ", ") + names[i];
+    }
+    return text + (names.size() == 1 ? " works it out" : " work it out");
 }
 
-double scalarOf(size_t q, const PixelHistory& h, const PixelWrite& w) {
-    const PointShading& s = w.point.shading;
-    const auto term = [&s](const char* name) {
-        const ShaderTerm* t = findShaderTerm(s, name);
-        return t == nullptr ? NAN : double{t->value[0]};
-    };
+// The point's value as a float: u is kept as the percentage t it is formed from.
+float storedScalar(size_t q, int triangle, const PointShading& s) {
+    if (const std::optional<Quantity> own = shaderQuantity(q)) {
+        return quantityValue(s, *own)[0];
+    }
     switch (q) {
-        case kD:
-            return term("d");
-        case kS:
-            return term("s");
-        case kP:
-            return term("p");
         case kU:
-            return s.u;
         case kT:
             return s.t;
-        case kWrites:
-            return static_cast<double>(h.writes.size());
         case kTriangle:
-            return w.triangle;
+            return triangle;
         default: {  // kClipped
             int clipped = 0;
             for (float c : {s.colour.r, s.colour.g, s.colour.b}) {
@@ -94,13 +94,9 @@ uint8_t vectorByte(float c) {
     return static_cast<uint8_t>(std::lround(v));
 }
 
-Rgb8 vectorColour(size_t q, const PixelWrite& w) {
-    const PointShading& s = w.point.shading;
-    if (q == kN) {
-        return {vectorByte(s.normal.x), vectorByte(s.normal.y), vectorByte(s.normal.z)};
-    }
-    const ShaderTerm* L = findShaderTerm(s, "L");
-    return {vectorByte(L->value[0]), vectorByte(L->value[1]), vectorByte(L->value[2])};
+Rgb8 vectorColour(size_t q, const PointShading& s) {
+    const Vec4& v = q == kN ? s.normal : s.values.L;
+    return {vectorByte(v.x), vectorByte(v.y), vectorByte(v.z)};
 }
 
 Rgb8 mapped(double v, const MapRange& r) {
@@ -110,22 +106,75 @@ Rgb8 mapped(double v, const MapRange& r) {
     return {c[0], c[1], c[2]};
 }
 
-// Every pixel's history, a band of rows at a time, so that the histories of a whole
-// window are never held at once. Hands each to consume.
-template <typename Consume>
-void forEveryPixel(Consume&& consume) {
-    constexpr int32_t kBand = 100;
-    for (int32_t y0 = 0; y0 < kWindowHeight; y0 += kBand) {
-        std::vector<WindowPixel> pixels;
-        for (int32_t y = y0; y < std::min(y0 + kBand, kWindowHeight); ++y) {
-            for (int32_t x = 0; x < kWindowWidth; ++x) {
-                pixels.push_back({x, y});
+// The value a map shows, from the one stored.
+double shownScalar(size_t q, float stored) {
+    return q == kU ? stored / kPercentScale : stored;
+}
+
+// What the frame's walk leaves at each window pixel, row by row from the bottom: the last
+// point's value, or for the writes their count (outlines too), NaN where no point is or its
+// value is none; a vector is painted straight into the picture.
+struct Walked {
+    std::vector<float> values;
+    std::vector<bool> pointed;
+};
+
+size_t at(int32_t x, int32_t y) {
+    return static_cast<size_t>(y) * kWindowWidth + x;
+}
+
+// One walk of the frame as g_settings has it, each point shaded as the frame shades it, no
+// history kept.
+Walked walkForMap(size_t q, RgbImage& picture) {
+    const size_t size = static_cast<size_t>(kWindowWidth) * kWindowHeight;
+    Walked w = {std::vector<float>(isVector(q) ? 0 : size, q == kWrites ? 0.0f : NAN),
+                std::vector<bool>(size)};
+    const Lighting lighting = currentLighting();
+    const int32_t shader = g_settings.activeShader;
+    bool plotted = false;
+    walkFrame(
+        g_camera.viewProjection, shader, g_settings.wireframe,
+        [&](int triangle, const TriangleVertices& tri, const RowScan& r) {
+            plotted = true;  // a row handed on plots its span, inside the window or not
+            const int32_t y = windowY(r.span.y);
+            if (y < 0 || y >= kWindowHeight) {
+                return;
             }
-        }
-        for (const PixelHistory& h : pixelHistories(pixels)) {
-            consume(h);
+            for (uint32_t i = 0; i < r.span.count; ++i) {
+                const int32_t column = r.span.firstColumn + static_cast<int32_t>(i);
+                const int32_t x = windowX(static_cast<float>(column));
+                if (x < 0 || x >= kWindowWidth) {
+                    continue;
+                }
+                w.pointed[at(x, y)] = true;
+                if (q == kWrites) {
+                    ++w.values[at(x, y)];
+                    continue;
+                }
+                const PointShading s = shadePoint(r.span, column, lighting, shader, tri);
+                if (isVector(q)) {
+                    plotWindowPixel(picture, x, y, vectorColour(q, s));
+                } else {
+                    w.values[at(x, y)] = storedScalar(q, triangle, s);
+                }
+            }
+        },
+        [&](int, const TriangleOutline& outline, bool shown) {
+            if (!shown || q != kWrites) {
+                return;
+            }
+            forEachOutlineLine(outline, [&](const OutlineLine& l) {
+                forEachLinePixel(windowLine(l.x0, l.y0, l.x1, l.y1), kWindowWidth, kWindowHeight,
+                                 [&](int32_t x, int32_t y) { ++w.values[at(x, y)]; });
+            });
+        });
+    recordShaderName(plotted, shader);
+    if (q == kWrites) {
+        for (size_t i = 0; i < size; ++i) {
+            w.values[i] = w.pointed[i] ? w.values[i] : NAN;
         }
     }
+    return w;
 }
 
 // An end of the range, as the quantity has it: most are floats, u a double.
@@ -147,39 +196,29 @@ bool quantityMap(size_t q, const std::optional<MapRange>& range, QuantityMap& ma
     const std::string& name = mapQuantityNames()[q];
     const int32_t shader = g_settings.activeShader;
     if (!computedBy(q, shader)) {
-        const bool known = static_cast<uint32_t>(shader) < kShaderCount;
-        error = "--map " + name + ": " + (known ? kShaderNames[shader] : "no shader") +
-                " does not work " + name + " out; " + computedByText(q);
+        error = "--map " + name + ": " + shaderNameOrNone(shader) + " does not work " + name +
+                " out; " + computedByText(q);
         return false;
     }
     map.picture = makeImage(kWindowWidth, kWindowHeight, kNoValueGrey);
+    const Walked walked = walkForMap(q, map.picture);
     if (isVector(q)) {
-        forEveryPixel([&](const PixelHistory& h) {
-            if (const PixelWrite* w = lastPoint(h)) {
-                plotWindowPixel(map.picture, h.pixel.x, h.pixel.y, vectorColour(q, *w));
-            }
-        });
         map.summary = name +
                       ": x, y, z from -1 to 1 as red, green, blue from 0 to 255; grey "
                       "where no point is drawn";
         return true;
     }
-    std::vector<double> values(static_cast<size_t>(kWindowWidth) * kWindowHeight, NAN);
     double low = INFINITY, high = -INFINITY;
-    forEveryPixel([&](const PixelHistory& h) {
-        if (const PixelWrite* w = lastPoint(h)) {
-            const double v = scalarOf(q, h, *w);
-            values[static_cast<size_t>(h.pixel.y) * kWindowWidth + h.pixel.x] = v;
-            if (std::isfinite(v)) {
-                low = std::min(low, v);
-                high = std::max(high, v);
-            }
+    for (const float stored : walked.values) {
+        if (const double v = shownScalar(q, stored); std::isfinite(v)) {
+            low = std::min(low, v);
+            high = std::max(high, v);
         }
-    });
+    }
     const MapRange r = range ? *range : low <= high ? MapRange{low, high} : MapRange{0.0, 0.0};
     for (int32_t y = 0; y < kWindowHeight; ++y) {
         for (int32_t x = 0; x < kWindowWidth; ++x) {
-            const double v = values[static_cast<size_t>(y) * kWindowWidth + x];
+            const double v = shownScalar(q, walked.values[at(x, y)]);
             if (!std::isnan(v)) {
                 plotWindowPixel(map.picture, x, y, mapped(v, r));
             }

@@ -24,7 +24,9 @@ struct QuantityMap {
 };
 
 // The map of the quantity (an index into mapQuantityNames) under g_settings as they
-// stand, over the range given or else the quantity's own in the frame. Pixels with no
+// stand, over the range given or else the quantity's own in the frame, worked out as the
+// frame's own walk shades each point, with no history kept; like a frame, it records the
+// shader's name. Pixels with no
 // point, or whose value is not a number, are neutral grey. False, with the reason in
 // error, when the current shader does not work the quantity out.
 bool quantityMap(size_t quantity, const std::optional<MapRange>& range, QuantityMap& map,

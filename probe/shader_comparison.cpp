@@ -86,8 +86,7 @@ std::string shaderTableText(const std::vector<PixelHistory>& histories) {
     std::vector<std::string> cells[4] = {{"shader"}, {"colour"}, {"stored"}, {"notes"}};
     for (const PixelHistory& h : histories) {
         const ShaderRow r = shaderRow(h);
-        const bool known = static_cast<uint32_t>(r.shader) < kShaderCount;
-        cells[0].push_back(known ? kShaderNames[r.shader] : "no shader");
+        cells[0].push_back(shaderNameOrNone(r.shader));
         cells[1].push_back(colourText(r));
         cells[2].push_back(bytesText(r.stored));
         cells[3].push_back(codesText(r));

@@ -5,8 +5,8 @@
 #include <numbers>
 #include <vector>
 
-#include "probe/pixel_notes.h"
 #include "render/shader_kind.h"
+#include "render/shader_quantities.h"
 #include "scene/window_geometry.h"
 
 namespace {
@@ -153,15 +153,6 @@ std::string pixelName(const PixelHistory& h) {
            std::to_string(flippedRow(h.pixel.y)) + ")";
 }
 
-const PixelWrite* lastPoint(const PixelHistory& h) {
-    for (auto w = h.writes.rbegin(); w != h.writes.rend(); ++w) {
-        if (w->kind == WriteKind::kPoint) {
-            return &*w;
-        }
-    }
-    return nullptr;
-}
-
 std::string noVectors(const PixelHistory& h, const std::string& why) {
     const std::string title = "No vectors at " + pixelName(h) + ": " + why;
     return svgOpen(title) + "<text x=\"8\" y=\"24\" fill=\"#222\">No vectors to draw at " +
@@ -172,12 +163,9 @@ std::string noVectors(const PixelHistory& h, const std::string& why) {
 }  // namespace
 
 std::string vectorDiagramSvg(const PixelHistory& h) {
-    const bool drawn =
-        h.shader == kGouraudShader || h.shader == kPhongShader || h.shader == kLightDirectionShader;
-    if (!drawn) {
-        const bool known = static_cast<uint32_t>(h.shader) < kShaderCount;
-        return noVectors(h, std::string(known ? kShaderNames[h.shader] : "no shader") +
-                                " works with no light vector at a point");
+    if (!computes(h.shader, Quantity::kL)) {
+        return noVectors(
+            h, std::string(shaderNameOrNone(h.shader)) + " works with no light vector at a point");
     }
     const PixelWrite* w = lastPoint(h);
     if (w == nullptr) {
@@ -185,31 +173,27 @@ std::string vectorDiagramSvg(const PixelHistory& h) {
     }
     const PointShading& s = w->point.shading;
     const V3 N = v3(s.normal);
-    const ShaderTerm* l = findShaderTerm(s, "L");
-    const V3 L = l != nullptr ? v3(l->value) : V3{0, 0, 0};
+    const V3 L = v3(s.values.L);
     const Plane plane = planeOf(N, L);
-    const ShaderTerm* d = findShaderTerm(s, "d");
-    const double cosNL = d != nullptr ? d->value[0] : dot(unit(N), unit(L));
+    const bool hasD = computes(h.shader, Quantity::kD);
+    const double cosNL = hasD ? s.values.d : dot(unit(N), unit(L));
     const double nl = degrees(cosNL);
 
     std::vector<Arrow> arrows = {{"N", "#1f4e9c", N, "N", 14.0}, {"L", "#a33d00", L, "L", 14.0}};
     std::string arcs = arcSvg(plane, N, L, 34.0, "N-L",
-                              (d != nullptr ? "N to L: " : "N to L (N · L = ") +
-                                  std::string(d != nullptr ? "acos(d) = acos(" : "") +
-                                  number(cosNL) + ") = " + fixed(nl, 1) + "°",
+                              (hasD ? "N to L: " : "N to L (N · L = ") +
+                                  std::string(hasD ? "acos(d) = acos(" : "") + number(cosNL) +
+                                  ") = " + fixed(nl, 1) + "°",
                               kHeight - 64.0);
-    const ShaderTerm* R = findShaderTerm(s, "R");
-    const ShaderTerm* V = findShaderTerm(s, "V");
-    const ShaderTerm* sv = findShaderTerm(s, "s");
-    if (R != nullptr && V != nullptr && sv != nullptr) {
-        const V3 r = v3(R->value), v = v3(V->value);
-        const double vr = degrees(sv->value[0]);
+    if (computes(h.shader, Quantity::kR)) {
+        const V3 r = v3(s.values.R), v = v3(s.values.V);
+        const double vr = degrees(s.values.s);
         arrows.push_back({"R", "#6b2380", r, "R", 14.0});
         arrows.push_back({"V", "#1b6e2a", v, "V, " + fixed(vr, 1) + "° from R", 14.0});
         arcs += arcSvg(plane, N, r, 52.0, "N-R", "N to R: " + fixed(angleBetween(N, r), 1) + "°",
                        kHeight - 46.0);
         arcs += "<text data-angle=\"V-R\" x=\"8\" y=\"" + number(kHeight - 28.0) +
-                "\" fill=\"#222\">V to R: acos(s) = acos(" + number(sv->value[0]) +
+                "\" fill=\"#222\">V to R: acos(s) = acos(" + number(s.values.s) +
                 ") = " + fixed(vr, 1) + "° (V drawn as its shadow)</text>\n";
     }
     std::string defs = "<defs>";

@@ -1,27 +1,31 @@
 // Everything the span's lanes work out for one pixel, as a pixel's history reports it.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "render/lighting.h"
+#include "render/shader_quantities.h"
 #include "scene/vector_math.h"
 
-// One named quantity of a shader at a pixel, as the guide names it.
-struct ShaderTerm {
-    const char* name;     // "L", "d", "d_0", ...
-    const char* formula;  // in the guide's symbols
-    int size;             // 1 or 3 values
-    float value[3];
+// The shader's quantities at the point, each set where the shader works it out
+// (render/shader_quantities.h says which); the others are 0.
+struct ShaderValues {
+    float vertexD[3];  // Flat's d_0, d_1, d_2, at the triangle's vertices in its own order
+    float mean;        // Flat's mean t of them
+    Vec4 L;
+    float d;
+    Vec4 V;
+    Vec4 I;
+    float k;
+    Vec4 R;
+    float s;
+    float p;
 };
 
-// One part of the colour's sum, per channel: "ambient" (Ia x ambient), "diffuse"
-// (Il x (d x diffuse), or t for Flat) or "specular" (Il x (p x specular)). Each carries
-// the shader's quantity that scales it, and the material's colour it scales.
+// One term of the colour's sum, per channel.
 struct ColourTerm {
-    const char* name;
-    const char* factor;  // "d", "t" or "p", as in terms; null for ambient, which has none
-    float factorValue;
-    float (Material::*material)[3];
+    ColourTermKind kind;
     Colour value;
 };
 
@@ -29,9 +33,15 @@ struct PointShading {
     float t;   // the span percentage, after the reversal
     double u;  // t / 100: 0 on the long edge, 1 on the short one
     Vec4 position;
-    Vec4 normal;                          // normalised, as the shaders get it
-    std::vector<ShaderTerm> terms;        // the two maps' colour is the last
+    Vec4 normal;  // normalised, as the shaders get it; Normal Map's quantity N
+    ShaderValues values;
     std::vector<ColourTerm> colourTerms;  // summed in this order; none for the two maps
     Colour colour;                        // as computed, unclamped
     Colour plotted;  // as handed to OpenGL: a NaN channel as 0, an infinite one clamped
 };
+
+// The quantity's value at the point: one number, or a vector's three.
+std::span<const float> quantityValue(const PointShading& shading, Quantity q);
+
+// The material's colour that a term scales.
+const float (&scaledColour(const Material& material, ColourTermKind kind))[3];

@@ -26,15 +26,8 @@ void plotWindowPixel(RgbImage& image, int32_t x, int32_t y, Rgb8 colour) {
 }
 
 void drawWindowLine(RgbImage& image, int32_t x0, int32_t y0, int32_t x1, int32_t y1, Rgb8 colour) {
-    const WindowLine line = windowLine(x0, y0, x1, y1);
-    // Only the part inside the picture is walked.
-    const int64_t extent = line.xMajor ? image.width : image.height;
-    for (int64_t a = line.lo < 0 ? 0 : line.lo; a < line.hi && a < extent; ++a) {
-        int32_t x = 0, y = 0;
-        if (linePixel(line, a, x, y)) {
-            plotWindowPixel(image, x, y, colour);
-        }
-    }
+    forEachLinePixel(windowLine(x0, y0, x1, y1), image.width, image.height,
+                     [&](int32_t x, int32_t y) { plotWindowPixel(image, x, y, colour); });
 }
 
 Rgb8 windowPixel(const RgbImage& image, int32_t x, int32_t y) {

@@ -214,8 +214,12 @@ void computeFrame(FramePlot& frame) {
                   frame.outlined[t] = shown;
                   frame.outlines[t] = outline;
               });
+    recordShaderName(!frame.points.empty(), shader);
+}
+
+void recordShaderName(bool plotted, int32_t shader) {
     // Every plotted pixel records its shader's name; the overlay reads the last one.
-    if (!frame.points.empty()) {
+    if (plotted) {
         g_settings.shaderName = kShaderNames[shader];
     }
 }

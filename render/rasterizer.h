@@ -93,3 +93,6 @@ void fillTriangle(const Vec4 projected[3], const TriangleVertices& tri, const Li
 // Rasterises and shades the mesh as g_settings, g_camera and the mesh tables stand,
 // into frame (cleared first). Updates g_settings.shaderName as the shaders do.
 void computeFrame(FramePlot& frame);
+
+// What a walk of the frame leaves of the shaders' names: the shader's, if it plotted a point.
+void recordShaderName(bool plotted, int32_t shader);

@@ -33,3 +33,8 @@ inline constexpr const char* kShaderNames[kShaderCount] = {
     kPlainShaderName, kFlatShaderName,      kGouraudShaderName,
     kPhongShaderName, kNormalMapShaderName, kLightDirectionShaderName,
 };
+
+// The shader's display name, or "no shader" for a number that names none.
+inline constexpr const char* shaderNameOrNone(int32_t shader) {
+    return isShader(shader) ? kShaderNames[shader] : "no shader";
+}

@@ -13,6 +13,7 @@
 #include "hwy/highway.h"
 #include "render/screen_offset.h"
 #include "render/shader_kind.h"
+#include "render/shader_quantities.h"
 #include "render/shaders-inl.h"
 #include "render/vector_target.h"
 
@@ -190,9 +191,9 @@ void storeFinite(const ColourLanes<DF>& colour, Channels& out, size_t i) {
 }
 
 template <ShaderKind kShader>
-constexpr bool kReadsPosition = kShader != kNormalMapShader;
+constexpr bool kReadsPosition = shaderUse(kShader).position;
 template <ShaderKind kShader>
-constexpr bool kReadsNormal = kShader != kLightDirectionShader;
+constexpr bool kReadsNormal = shaderUse(kShader).normal;
 
 // The shader's quantities at the pixels at i, from their interpolated values. Inlined
 // with the shaders and the power, so that the frame's spans work out and keep only the
@@ -257,65 +258,55 @@ Colour first(const ColourLanes<DF>& c) {
     return {first(c.r), first(c.g), first(c.b)};
 }
 
-ShaderTerm term(const char* name, const char* formula, float v) {
-    return {name, formula, 1, {v, 0.0f, 0.0f}};
+Vec4 first(const Vec3<DF>& v) {
+    return {first(v.x), first(v.y), first(v.z), 1.0f};
 }
 
-ShaderTerm term(const char* name, const char* formula, const Vec3<DF>& v) {
-    return {name, formula, 3, {first(v.x), first(v.y), first(v.z)}};
-}
-
-// Lane 0 of each shader's quantities, named as the guide names them.
-ColourTerm ambientTerm(const ColourLanes<DF>& ambient) {
-    return {"ambient", nullptr, 0.0f, &Material::ambient, first(ambient)};
-}
-
-// A term scaled by factor, one of the shader's quantities, which holds one value.
-ColourTerm scaledTerm(const char* name, const ShaderTerm& factor, float (Material::*material)[3],
-                      const ColourLanes<DF>& value) {
-    return {name, factor.name, factor.value[0], material, first(value)};
+// Lane 0 of each shader's quantities and terms.
+ColourTerm term(ColourTermKind kind, const ColourLanes<DF>& value) {
+    return {kind, first(value)};
 }
 
 void keepQuantities(const PlainLanes<DF>& r, PointShading& out) {
-    out.colourTerms = {ambientTerm(r.ambient)};
+    out.colourTerms = {term(ColourTermKind::kAmbient, r.ambient)};
 }
 
-// The diffuse term, scaled by the last of the shader's quantities so far, then the ambient.
 void keepDiffuseTerms(const DiffuseTerms<DF>& r, PointShading& out) {
-    out.colourTerms = {scaledTerm("diffuse", out.terms.back(), &Material::diffuse, r.diffuse),
-                       ambientTerm(r.ambient)};
+    out.colourTerms = {term(ColourTermKind::kDiffuse, r.diffuse),
+                       term(ColourTermKind::kAmbient, r.ambient)};
 }
 
 void keepQuantities(const FlatLanes<DF>& r, PointShading& out) {
-    out.terms = {term("d_0", "N_0 · normalise(Lp - P_0)", r.d[0]),
-                 term("d_1", "N_1 · normalise(Lp - P_1)", r.d[1]),
-                 term("d_2", "N_2 · normalise(Lp - P_2)", r.d[2]),
-                 term("t", "(d_0 + d_1 + d_2) / 3", r.t)};
+    ShaderValues& v = out.values;
+    for (int k = 0; k < 3; ++k) {
+        v.vertexD[k] = r.d[k];
+    }
+    v.mean = r.t;
     keepDiffuseTerms(r.terms, out);
 }
 
 void keepQuantities(const GouraudLanes<DF>& r, PointShading& out) {
-    out.terms = {term("L", "normalise(Lp - P)", r.L), term("d", "N · L", first(r.d))};
+    out.values.L = first(r.L);
+    out.values.d = first(r.d);
     keepDiffuseTerms(r.terms, out);
 }
 
 void keepQuantities(const PhongLanes<DF>& r, PointShading& out) {
     keepQuantities(r.gouraud, out);
-    out.terms.insert(
-        out.terms.end(),
-        {term("V", "normalise(eye - P)", r.V), term("I", "-L", r.I),
-         term("k", "-2 (I · N)", first(r.k)), term("R", "normalise(I + k N)", r.R),
-         term("s", "R · V", first(r.s)), term("p", "s ^ shininess if s > 0, else 0", first(r.p))});
-    out.colourTerms.push_back(
-        scaledTerm("specular", out.terms.back(), &Material::specular, r.specular));
+    ShaderValues& v = out.values;
+    v.V = first(r.V);
+    v.I = first(r.I);
+    v.k = first(r.k);
+    v.R = first(r.R);
+    v.s = first(r.s);
+    v.p = first(r.p);
+    out.colourTerms.push_back(term(ColourTermKind::kSpecular, r.specular));
 }
 
-void keepQuantities(const NormalMapLanes<DF>& r, PointShading& out) {
-    out.terms = {term("N", "the pixel's normal", r.N)};
-}
+void keepQuantities(const NormalMapLanes<DF>&, PointShading&) {}  // N is the normal
 
 void keepQuantities(const LightDirectionLanes<DF>& r, PointShading& out) {
-    out.terms = {term("L", "normalise(Lp - P)", r.L)};
+    out.values.L = first(r.L);
 }
 
 template <class Quantities>
@@ -360,11 +351,10 @@ PointShading shadePoint(const Span& span, int32_t column, const Lighting& lighti
     // A batch from the pixel's own column: each lane depends on its column alone.
     Channels positions, normals;
     interpolate<true, true>(span, column, 1, positions, normals);
-    PointShading out;
+    PointShading out = {};
     parameterAt(span, column, out.t, out.u);
-    const Vec3<DF> P = load(positions, 0), N = normalize(load(normals, 0));
-    out.position = {first(P.x), first(P.y), first(P.z), 1.0f};
-    out.normal = {first(N.x), first(N.y), first(N.z), 1.0f};
+    out.position = first(load(positions, 0));
+    out.normal = first(normalize(load(normals, 0)));
     switch (shader) {
         case kPlainShader:
             keepShading(shadePlain(l), out);

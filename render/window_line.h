@@ -25,3 +25,16 @@ bool linePixel(const WindowLine& line, int64_t a, int32_t& x, int32_t& y);
 
 // Whether the line lights the pixel at (x, y).
 bool lineCovers(const WindowLine& line, int32_t x, int32_t y);
+
+// Hands lit(x, y) each pixel the line lights in a picture of width x height, in order along
+// its longer axis; only the part inside the picture is walked.
+template <typename Lit>
+void forEachLinePixel(const WindowLine& line, int32_t width, int32_t height, Lit&& lit) {
+    const int64_t extent = line.xMajor ? width : height;
+    for (int64_t a = line.lo < 0 ? 0 : line.lo; a < line.hi && a < extent; ++a) {
+        int32_t x = 0, y = 0;
+        if (linePixel(line, a, x, y) && x >= 0 && x < width && y >= 0 && y < height) {
+            lit(x, y);
+        }
+    }
+}

@@ -20,6 +20,12 @@ extern const Triangle g_triangles[kTriangleCount];
 extern Vec4 g_faceNormals[kTriangleCount];
 extern Vec4 g_vertexNormals[kVertexCount];
 
+// The mesh row of the triangle's vertex k (0, 1, 2 in the triangle's own order).
+inline int32_t meshVertex(int triangle, int k) {
+    const Triangle& t = g_triangles[triangle];
+    return k == 0 ? t.i0 : k == 1 ? t.i1 : t.i2;
+}
+
 // Unit normal of the triangle p0, p1, p2 (counter-clockwise gives +z); (0, 0, 0, 1) when
 // degenerate.
 Vec4 faceNormal(const Vec4& p0, const Vec4& p1, const Vec4& p2);

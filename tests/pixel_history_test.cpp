@@ -186,22 +186,15 @@ TEST_F(PixelHistoryTest, PhongQuantitiesAtTheHighlightCentre) {
     EXPECT_EQ(h.pixel, (WindowPixel{569, 460}));
     ASSERT_EQ(h.writes.size(), 1u);
     const PointShading& p = h.writes[0].point.shading;
-    std::map<std::string, const ShaderTerm*> terms;
-    for (const ShaderTerm& t : p.terms) {
-        terms[t.name] = &t;
-    }
-    ASSERT_EQ(terms.size(), 8u);
-    const float *L = terms["L"]->value, *I = terms["I"]->value, *N = &p.normal.x;
-    for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(I[k], -L[k]);
-    }
-    const float iDotN = I[0] * N[0] + I[1] * N[1] + I[2] * N[2];
-    EXPECT_FLOAT_EQ(terms["k"]->value[0], -2.0f * iDotN);
-    const float *R = terms["R"]->value, *V = terms["V"]->value;
-    const float s = terms["s"]->value[0];
-    EXPECT_FLOAT_EQ(s, R[0] * V[0] + R[1] * V[1] + R[2] * V[2]);
-    EXPECT_GT(s, 0.999f);  // R points at the eye
-    EXPECT_FLOAT_EQ(terms["p"]->value[0], std::pow(s, g_materials[1].shininess));
+    const ShaderValues& v = p.values;
+    const Vec4 &L = v.L, &I = v.I, &N = p.normal, &R = v.R, &V = v.V;
+    EXPECT_EQ(I.x, -L.x);
+    EXPECT_EQ(I.y, -L.y);
+    EXPECT_EQ(I.z, -L.z);
+    EXPECT_FLOAT_EQ(v.k, -2.0f * (I.x * N.x + I.y * N.y + I.z * N.z));
+    EXPECT_FLOAT_EQ(v.s, R.x * V.x + R.y * V.y + R.z * V.z);
+    EXPECT_GT(v.s, 0.999f);  // R points at the eye
+    EXPECT_FLOAT_EQ(v.p, std::pow(v.s, g_materials[1].shininess));
     // The colour is (diffuse + ambient) + specular, summed in that order.
     ASSERT_EQ(p.colourTerms.size(), 3u);
     const Colour &d = p.colourTerms[0].value, &a = p.colourTerms[1].value,

@@ -53,8 +53,8 @@ std::vector<PixelHistory> everyPixel() {
 }
 
 float termValue(const PointShading& s, const char* name) {
-    const ShaderTerm* t = findShaderTerm(s, name);
-    return t == nullptr ? NAN : t->value[0];
+    const std::string n = name;
+    return n == "t" ? s.values.mean : n == "d" ? s.values.d : n == "p" ? s.values.p : s.values.s;
 }
 
 // The codes that the write's own numbers call for, each condition as the notes promise it.

@@ -12,8 +12,8 @@
 #include "app/settings.h"
 #include "probe/colour_map.h"
 #include "probe/pixel_history.h"
-#include "probe/pixel_notes.h"
 #include "render/shader_kind.h"
+#include "render/shader_quantities.h"
 #include "scene/mesh.h"
 #include "scene/window_geometry.h"
 
@@ -56,26 +56,18 @@ std::vector<PixelHistory> sample() {
     return pixelHistories(pixels);
 }
 
-const PixelWrite* lastPoint(const PixelHistory& h) {
-    for (auto w = h.writes.rbegin(); w != h.writes.rend(); ++w) {
-        if (w->kind == WriteKind::kPoint) {
-            return &*w;
-        }
-    }
-    return nullptr;
-}
-
 // The map's colours follow the quantity's order: sorted by the quantity, the pixels'
 // places in the colour map never fall, and they span it from end to end.
 TEST_F(QuantityMapTest, AMapsOrderIsTheQuantitysOrder) {
     struct Case {
         const char* quantity;
         int32_t shader;
-        const char* term;  // the shader's quantity, or null for the point's own
+        std::optional<Quantity> own;  // the shader's quantity, or none for the point's own
     };
-    for (const Case& c : {Case{"d", kPhongShader, "d"}, Case{"s", kPhongShader, "s"},
-                          Case{"p", kPhongShader, "p"}, Case{"d", kGouraudShader, "d"},
-                          Case{"u", kPhongShader, nullptr}, Case{"t", kFlatShader, nullptr}}) {
+    for (const Case& c :
+         {Case{"d", kPhongShader, Quantity::kD}, Case{"s", kPhongShader, Quantity::kS},
+          Case{"p", kPhongShader, Quantity::kP}, Case{"d", kGouraudShader, Quantity::kD},
+          Case{"u", kPhongShader, std::nullopt}, Case{"t", kFlatShader, std::nullopt}}) {
         g_settings.activeShader = c.shader;
         QuantityMap map;
         std::string error;
@@ -89,7 +81,7 @@ TEST_F(QuantityMapTest, AMapsOrderIsTheQuantitysOrder) {
                 continue;
             }
             const PointShading& s = w->point.shading;
-            const double v = c.term != nullptr                ? findShaderTerm(s, c.term)->value[0]
+            const double v = c.own                            ? quantityValue(s, *c.own)[0]
                              : std::string(c.quantity) == "u" ? s.u
                                                               : s.t;
             const int index = mapIndex(colour);
@@ -126,7 +118,7 @@ TEST_F(QuantityMapTest, RangesCountsVectorsAndRefusals) {
     int low = 0;
     for (const PixelHistory& h : sample()) {
         if (const PixelWrite* w = lastPoint(h)) {
-            const float d = findShaderTerm(w->point.shading, "d")->value[0];
+            const float d = w->point.shading.values.d;
             const int index = mapIndex(windowPixel(map.picture, h.pixel.x, h.pixel.y));
             if (d <= 0.9f) {
                 EXPECT_EQ(index, 0) << d;

@@ -112,8 +112,12 @@ int main(int argc, char** argv) {
     }
     size_t next = 0;
     if (!options.output.empty()) {
+        // A map walks the frame on its own; the frame's points are for the picture and the
+        // points file.
         FramePlot frame;
-        computeFrame(frame);
+        if (!options.map || !options.points.empty()) {
+            computeFrame(frame);
+        }
         QuantityMap map;
         if (options.map) {
             const std::optional<MapRange> range =

@@ -8,6 +8,7 @@
 #include "probe/shader_comparison.h"
 #include "probe/vector_diagram.h"
 #include "render/shader_kind.h"
+#include "render/shader_quantities.h"
 #include "render/stored_colour.h"
 
 namespace {
@@ -74,7 +75,7 @@ std::string swatchLines(const PixelHistory& h) {
         const PointShading& s = w.point.shading;
         const std::string write = std::to_string(i + 1);
         for (const ColourTerm& t : s.colourTerms) {
-            lines += write + "\t" + t.name + " term\t" +
+            lines += write + "\t" + colourTermName(t.kind) + " term\t" +
                      bytesText(colourToRgb8(t.value.r, t.value.g, t.value.b)) + "\t" +
                      colourText(t.value) + "\n";
         }
