@@ -7,6 +7,7 @@
 #include <span>
 
 #include "overlay/number_text.h"
+#include "probe/colour_text.h"
 #include "probe/pixel_notes.h"
 #include "render/screen_offset.h"
 #include "render/shader_kind.h"
@@ -52,10 +53,7 @@ std::string triple(const Vec4& v) {
     return triple(v.x, v.y, v.z);
 }
 std::string triple(const Colour& c) {
-    return triple(c.r, c.g, c.b);
-}
-std::string bytes(const Rgb8& c) {
-    return format("(%d, %d, %d)", c.r, c.g, c.b);
+    return colourText(c);
 }
 
 // Flat's mean of its d_i is a t of its own, apart from the span's percentage t.
@@ -112,25 +110,23 @@ std::string colourText(const PointShading& s, int32_t shader, const Rgb8& stored
     if (s.colourTerms.empty()) {  // the two maps show their one vector
         return line("  colour = %s = %s, stored as %s",
                     quantityName(*shaderUse(shader).colourQuantity).name, triple(s.colour).c_str(),
-                    bytes(stored).c_str());
+                    storedText(stored).c_str());
     }
     std::string names, text;
     for (const ColourTerm& t : s.colourTerms) {
         names.append(names.empty() ? "" : " + ").append(colourTermName(t.kind));
     }
     text = line("  colour = %s, per channel:", names.c_str());
-    const char* channels[3] = {"red", "green", "blue"};
-    const float Colour::*fields[3] = {&Colour::r, &Colour::g, &Colour::b};
-    const uint8_t stores[3] = {stored.r, stored.g, stored.b};
     for (int c = 0; c < 3; ++c) {
         std::string sum;
         for (const ColourTerm& t : s.colourTerms) {
-            sum.append(sum.empty() ? "" : " + ").append(numberText(t.value.*fields[c]));
+            sum.append(sum.empty() ? "" : " + ").append(numberText(t.value.*kChannels[c]));
         }
         if (s.colourTerms.size() > 1) {
-            sum.append(" = ").append(numberText(s.colour.*fields[c]));
+            sum.append(" = ").append(numberText(s.colour.*kChannels[c]));
         }
-        text += line("    %-5s %s, stored as %d", channels[c], sum.c_str(), stores[c]);
+        text += line("    %-5s %s, stored as %d", kChannelNames[c], sum.c_str(),
+                     storedChannel(stored, c));
     }
     return text;
 }
@@ -217,7 +213,7 @@ std::string outlineHeading(const PixelWrite& w) {
         "the outline of triangle %d, its line from vertex %d at window (%d, %d) to vertex %d at "
         "window (%d, %d): stored as %s",
         w.triangle, meshVertex(w.triangle, o.line), o.x0, o.y0,
-        meshVertex(w.triangle, (o.line + 1) % 3), o.x1, o.y1, bytes(w.stored).c_str());
+        meshVertex(w.triangle, (o.line + 1) % 3), o.x1, o.y1, storedText(w.stored).c_str());
 }
 
 std::string settingsText(const PixelHistory& h) {
@@ -241,10 +237,10 @@ std::string historyText(const PixelHistory& h) {
         p.x, flippedRow(p.y), p.x, p.y);
     text += settingsText(h);
     if (h.writes.empty()) {
-        return text +
-               line("Stored %s, the background: nothing is drawn here", bytes(h.stored).c_str());
+        return text + line("Stored %s, the background: nothing is drawn here",
+                           storedText(h.stored).c_str());
     }
-    text += line("Stored %s after %zu write%s:", bytes(h.stored).c_str(), h.writes.size(),
+    text += line("Stored %s after %zu write%s:", storedText(h.stored).c_str(), h.writes.size(),
                  h.writes.size() == 1 ? "" : "s");
     for (size_t i = 0; i < h.writes.size(); ++i) {
         const PixelWrite& w = h.writes[i];

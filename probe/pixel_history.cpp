@@ -81,8 +81,11 @@ const PixelWrite* lastPoint(const PixelHistory& h) {
 }
 
 std::vector<PixelHistory> pixelHistories(const std::vector<WindowPixel>& pixels) {
+    return pixelHistories(pixels, g_settings.activeShader);
+}
+
+std::vector<PixelHistory> pixelHistories(const std::vector<WindowPixel>& pixels, int32_t shader) {
     const Lighting lighting = currentLighting();
-    const int32_t shader = g_settings.activeShader;
     std::vector<PixelHistory> histories;
     for (const WindowPixel& p : pixels) {
         histories.push_back({p, shader, lighting, {}, storedBackground()});

@@ -51,7 +51,9 @@ struct PixelHistory {
 };
 
 // The histories of the pixels, each inside the window, in their order, as one frame
-// under g_settings, g_camera and the mesh tables draws them. One walk serves them all.
+// under g_settings, g_camera and the mesh tables draws them, but with the shader given (or
+// g_settings's own). One walk serves them all.
+std::vector<PixelHistory> pixelHistories(const std::vector<WindowPixel>& pixels, int32_t shader);
 std::vector<PixelHistory> pixelHistories(const std::vector<WindowPixel>& pixels);
 
 // The last point written to the pixel, or null where none is.

@@ -3,22 +3,11 @@
 #include <cmath>
 
 #include "overlay/number_text.h"
+#include "probe/colour_text.h"
 #include "render/shader_kind.h"
 #include "render/shader_quantities.h"
 
 namespace {
-
-constexpr const char* kChannelNames[3] = {"red", "green", "blue"};
-constexpr float Colour::*kChannels[3] = {&Colour::r, &Colour::g, &Colour::b};
-
-std::string byteText(uint8_t b) {
-    return std::to_string(int{b});
-}
-
-uint8_t storedChannel(const Rgb8& c, int channel) {
-    const uint8_t bytes[3] = {c.r, c.g, c.b};
-    return bytes[channel];
-}
 
 std::string writeName(const PixelWrite& w) {
     return (w.kind == WriteKind::kPoint ? "a point of triangle " : "the outline of triangle ") +
@@ -42,7 +31,7 @@ std::string clippedChannel(const PointShading& s, int shader, int c, const Rgb8&
     const float v = s.colour.*kChannels[c];
     std::string text = std::string(kChannelNames[c]) + " " + numberText(v) +
                        (v > 1.0f ? " > 1" : " < 0") + " is stored as " +
-                       byteText(storedChannel(stored, c));
+                       std::to_string(storedChannel(stored, c));
     if (const ColourTerm* t = largestTerm(s, c)) {
         text += " (its largest term " + std::string(colourTermName(t->kind)) + ", " +
                 numberText(t->value.*kChannels[c]) + ")";

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/settings.h"
-#include "overlay/number_text.h"
+#include "probe/colour_text.h"
 #include "probe/pixel_notes.h"
 #include "render/shader_kind.h"
 #include "scene/window_geometry.h"
@@ -18,16 +17,7 @@ std::string colourText(const ShaderRow& r) {
     if (r.kind == WriteKind::kOutline) {
         return "an outline";
     }
-    std::string text = "(";
-    text.append(numberText(r.colour.r)).append(", ").append(numberText(r.colour.g));
-    text.append(", ").append(numberText(r.colour.b)).append(")");
-    return text;
-}
-
-std::string bytesText(const Rgb8& c) {
-    char text[24];
-    std::snprintf(text, sizeof text, "(%d, %d, %d)", c.r, c.g, c.b);
-    return text;
+    return colourText(r.colour);
 }
 
 std::string codesText(const ShaderRow& r) {
@@ -46,13 +36,10 @@ std::string padded(const std::string& text, size_t width) {
 
 std::vector<PixelHistory> historiesUnderShaders(const std::vector<WindowPixel>& pixels,
                                                 const std::vector<int32_t>& shaders) {
-    const int32_t active = g_settings.activeShader;
     std::vector<std::vector<PixelHistory>> byShader;
     for (int32_t shader : shaders) {
-        g_settings.activeShader = shader;
-        byShader.push_back(pixelHistories(pixels));
+        byShader.push_back(pixelHistories(pixels, shader));
     }
-    g_settings.activeShader = active;
     std::vector<PixelHistory> histories;
     for (size_t p = 0; p < pixels.size(); ++p) {
         for (std::vector<PixelHistory>& under : byShader) {
@@ -88,7 +75,7 @@ std::string shaderTableText(const std::vector<PixelHistory>& histories) {
         const ShaderRow r = shaderRow(h);
         cells[0].push_back(shaderNameOrNone(r.shader));
         cells[1].push_back(colourText(r));
-        cells[2].push_back(bytesText(r.stored));
+        cells[2].push_back(storedText(r.stored));
         cells[3].push_back(codesText(r));
     }
     size_t widths[3] = {};

@@ -10,7 +10,7 @@
 #include "probe/pixel_history.h"
 
 // The histories of each pixel under each shader in turn: pixel by pixel, the shaders in
-// the order given. g_settings.activeShader is as it was afterwards.
+// the order given, all else as g_settings has it.
 std::vector<PixelHistory> historiesUnderShaders(const std::vector<WindowPixel>& pixels,
                                                 const std::vector<int32_t>& shaders);
 

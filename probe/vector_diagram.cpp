@@ -21,9 +21,6 @@ struct V3 {
     double x, y, z;
 };
 
-V3 v3(const float (&v)[3]) {
-    return {v[0], v[1], v[2]};
-}
 V3 v3(const Vec4& v) {
     return {v.x, v.y, v.z};
 }

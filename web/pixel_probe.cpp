@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/quit_request.h"
+#include "probe/colour_text.h"
 #include "probe/history_text.h"
 #include "probe/pixel_history.h"
 #include "probe/pixel_notes.h"
@@ -22,11 +23,6 @@ std::optional<WindowPixel> s_shownPixel;
 
 bool inWindow(int x, int y) {
     return x >= 0 && x < kWindowWidth && y >= 0 && y < kWindowHeight;
-}
-
-std::string storedText(const Rgb8& c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
-           ")";
 }
 
 // Without frames to come, the panel and the link follow at once.
