@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +19,21 @@ namespace {
 // and a number that is not finite as null. Keys keep the order they are set in.
 using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
                                   std::int64_t, std::uint64_t, float>;
+
+// u alone is a double, the very one the text prints and the frame blends with: its place is
+// held by null, and it is written into the text after, as nlohmann writes a double.
+constexpr std::string_view kUPlaceholder = "\"u\":null";
+
+std::string withUs(std::string text, const std::vector<double>& us) {
+    size_t at = 0;
+    for (const double u : us) {
+        at = text.find(kUPlaceholder, at);
+        const std::string value = "\"u\":" + nlohmann::json(u).dump();
+        text.replace(at, kUPlaceholder.size(), value);
+        at += value.size();
+    }
+    return text;
+}
 
 Json colourJson(const Colour& c) {
     return Json::array({c.r, c.g, c.b});
@@ -38,7 +55,7 @@ Json pointJson(const PointWrite& p, int32_t shader) {
               {"reversed", r.span.reversed},
               {"column", p.column},
               {"t", s.t},
-              {"u", static_cast<float>(s.u)},
+              {"u", nullptr},
               {"position", Json::array({s.position.x, s.position.y, s.position.z})},
               {"normal", Json::array({s.normal.x, s.normal.y, s.normal.z})}};
     Json& terms = j["terms"] = Json::object();
@@ -76,8 +93,12 @@ std::string historyJson(const PixelHistory& h) {
               {"stored", storedJson(h.stored)},
               {"verdict", pixelVerdict(h)}};
     Json& writes = j["writes"] = Json::array();
+    std::vector<double> us;
     for (size_t i = 0; i < h.writes.size(); ++i) {
         const PixelWrite& w = h.writes[i];
+        if (w.kind == WriteKind::kPoint) {
+            us.push_back(w.point.shading.u);
+        }
         Json write = {{"kind", w.kind == WriteKind::kPoint ? "point" : "outline"},
                       {"triangle", w.triangle},
                       {"notes", notesJson(h, i)}};
@@ -86,5 +107,5 @@ std::string historyJson(const PixelHistory& h) {
         write["stored"] = storedJson(w.stored);
         writes.push_back(std::move(write));
     }
-    return j.dump();
+    return withUs(j.dump(), us);
 }

@@ -12,5 +12,6 @@
 // the colour's terms "ambient", "diffuse", "specular" where the shader has them,
 // "colour" as computed, "plotted" as handed to OpenGL and "stored"; an outline write has
 // "kind": "outline", "triangle", "line" and its ends "from" and "to". Each float is
-// written in the fewest digits that read back to the same float.
+// written in the fewest digits that read back to the same float; u, a double, in the fewest
+// that read back to that double.
 std::string historyJson(const PixelHistory& history);

@@ -1,8 +1,10 @@
 #include "probe/vector_diagram.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "render/shader_kind.h"
@@ -11,11 +13,21 @@
 
 namespace {
 
+// The drawing: a title line, the vectors about the point, and under them a line per angle.
 constexpr double kWidth = 480.0;
-constexpr double kHeight = 300.0;
+constexpr double kTitleY = 18.0;     // the title's baseline
+constexpr double kCaptionY = 262.0;  // the first angle line's baseline
+constexpr double kLineStep = 18.0;   // between the angle lines
+constexpr double kHeight = kCaptionY + 4 * kLineStep + 8.0;
 constexpr double kOriginX = kWidth / 2;
-constexpr double kOriginY = kHeight / 2 + 25.0;
-constexpr double kScale = 100.0;  // pixels per unit of length
+constexpr double kOriginY = 134.0;
+constexpr double kScale = 85.0;  // pixels per unit of length
+
+// A line of text as the drawing lays it out, 13 px sans-serif: at most this wide a
+// character, this far above and below its baseline.
+constexpr double kCharWidth = 7.5;
+constexpr double kAscent = 11.0;
+constexpr double kDescent = 3.0;
 
 struct V3 {
     double x, y, z;
@@ -86,7 +98,6 @@ struct Arrow {
     const char* colour;
     V3 v;
     std::string label;
-    double away;  // the label's distance beyond the tip, apart from its neighbours'
 };
 
 double screenX(const Plane& p, const V3& v) {
@@ -96,24 +107,95 @@ double screenY(const Plane& p, const V3& v) {
     return kOriginY - kScale * p.up(v);
 }
 
-std::string arrowSvg(const Plane& p, const Arrow& a) {
+// A text's box on the page.
+struct Box {
+    double left, top, right, bottom;
+
+    bool overlaps(const Box& o) const {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
+};
+
+// Characters, not bytes: "°" is one.
+size_t characters(const std::string& text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+    }));
+}
+
+// anchor: -1 the text ends at x, 0 it is centred there, 1 it starts there.
+Box textBox(const std::string& text, double x, double baseline, int anchor) {
+    const double width = kCharWidth * static_cast<double>(characters(text));
+    const double left = anchor < 0 ? x - width : anchor == 0 ? x - width / 2 : x;
+    return {left, baseline - kAscent, left + width, baseline + kDescent};
+}
+
+// Where an arrow's label goes: near its tip, along the arrow and across it, at the first
+// place that keeps clear of every text placed before and of the title and angle lines.
+struct Placed {
+    double x, baseline;
+    int anchor;
+};
+
+Placed placeLabel(const Arrow& a, const Plane& p, std::vector<Box>& taken) {
     const double x = screenX(p, a.v), y = screenY(p, a.v);
-    // The label a little beyond the tip, along the arrow.
     const double dx = x - kOriginX, dy = y - kOriginY, l = std::hypot(dx, dy);
-    const double lx = l > 0 ? x + a.away * dx / l : x;
-    const double ly = l > 0 ? y + a.away * dy / l : y - a.away;
-    const char* anchor = dx < -1.0 ? "end" : dx > 1.0 ? "start" : "middle";
+    const double ux = l > 1.0 ? dx / l : 0.0, uy = l > 1.0 ? dy / l : -1.0;
+    const int anchor = ux < -0.1 ? -1 : ux > 0.1 ? 1 : 0;
+    const Box page = {2.0, kTitleY + kDescent + 2.0, kWidth - 2.0, kCaptionY - kAscent - 2.0};
+    const auto fits = [&](const Box& b) {
+        return b.left >= page.left && b.right <= page.right && b.top >= page.top &&
+               b.bottom <= page.bottom &&
+               std::none_of(taken.begin(), taken.end(),
+                            [&](const Box& t) { return t.overlaps(b); });
+    };
+    for (double along = 14.0; along <= 200.0; along += 16.0) {
+        for (const double across : {0.0, 16.0, -16.0, 32.0, -32.0, 48.0, -48.0}) {
+            const double lx = x + along * ux - across * uy, ly = y + along * uy + across * ux;
+            const Placed at = {lx, ly + 4.0, anchor};
+            const Box b = textBox(a.label, at.x, at.baseline, anchor);
+            if (fits(b)) {
+                taken.push_back(b);
+                return at;
+            }
+        }
+    }
+    // Crowded about the tip: the first free place down the left of the drawing.
+    for (double baseline = page.top + kAscent; baseline <= page.bottom - kDescent;
+         baseline += kAscent + kDescent) {
+        const Box b = textBox(a.label, page.left, baseline, 1);
+        if (fits(b)) {
+            taken.push_back(b);
+            return {page.left, baseline, 1};
+        }
+    }
+    return {page.left, page.top + kAscent, 1};
+}
+
+std::string arrowSvg(const Plane& p, const Arrow& a, const Placed& at) {
+    const double x = screenX(p, a.v), y = screenY(p, a.v);
+    const char* anchor = at.anchor < 0 ? "end" : at.anchor > 0 ? "start" : "middle";
     return "<line data-vector=\"" + std::string(a.name) + "\" x1=\"" + number(kOriginX) +
            "\" y1=\"" + number(kOriginY) + "\" x2=\"" + number(x) + "\" y2=\"" + number(y) +
            "\" stroke=\"" + a.colour + "\" stroke-width=\"2.5\" marker-end=\"url(#head-" + a.name +
-           ")\"/>\n<text data-label=\"" + a.name + "\" x=\"" + number(lx) + "\" y=\"" +
-           number(ly + 4.0) + "\" text-anchor=\"" + anchor + "\" fill=\"" + a.colour + "\">" +
+           ")\"/>\n<text data-label=\"" + a.name + "\" x=\"" + number(at.x) + "\" y=\"" +
+           number(at.baseline) + "\" text-anchor=\"" + anchor + "\" fill=\"" + a.colour + "\">" +
            a.label + "</text>\n";
 }
 
-// An arc between two arrows at radius r, and the angle's label beside it.
-std::string arcSvg(const Plane& p, const V3& from, const V3& to, double r, const char* name,
-                   const std::string& label, double labelY) {
+// A line of the angles, under the drawing. Built by appending: g++ 12 warns wrongly of
+// overlap in "<text" + text.
+std::string captionSvg(const char* angle, const std::string& text, int line) {
+    std::string svg = "<text";
+    if (angle != nullptr) {
+        svg.append(" data-angle=\"").append(angle).append("\"");
+    }
+    svg.append(" x=\"8\" y=\"").append(number(kCaptionY + line * kLineStep));
+    return svg.append("\" fill=\"#222\">").append(text).append("</text>\n");
+}
+
+// An arc between two arrows at radius r.
+std::string arcSvg(const Plane& p, const V3& from, const V3& to, double r, const char* name) {
     const double a0 = std::atan2(p.up(from), p.across(from));
     const double a1 = std::atan2(p.up(to), p.across(to));
     double sweep = a1 - a0;
@@ -125,9 +207,7 @@ std::string arcSvg(const Plane& p, const V3& from, const V3& to, double r, const
     const double x1 = kOriginX + r * std::cos(a0 + sweep), y1 = kOriginY - r * std::sin(a0 + sweep);
     return "<path data-angle=\"" + std::string(name) + "\" d=\"M " + number(x0) + " " + number(y0) +
            " A " + number(r) + " " + number(r) + " 0 0 " + (sweep > 0 ? "0" : "1") + " " +
-           number(x1) + " " + number(y1) + "\" fill=\"none\" stroke=\"#555\"/>\n" +
-           "<text data-angle=\"" + name + "\" x=\"8\" y=\"" + number(labelY) + "\" fill=\"#222\">" +
-           label + "</text>\n";
+           number(x1) + " " + number(y1) + "\" fill=\"none\" stroke=\"#555\"/>\n";
 }
 
 std::string markerSvg(const char* name, const char* colour) {
@@ -157,6 +237,10 @@ std::string noVectors(const PixelHistory& h, const std::string& why) {
            ".</text>\n</svg>\n";
 }
 
+bool isZero(const V3& v) {
+    return v.x == 0.0 && v.y == 0.0 && v.z == 0.0;
+}
+
 }  // namespace
 
 std::string vectorDiagramSvg(const PixelHistory& h) {
@@ -169,44 +253,75 @@ std::string vectorDiagramSvg(const PixelHistory& h) {
         return noVectors(h, "no point of the mesh is drawn here");
     }
     const PointShading& s = w->point.shading;
-    const V3 N = v3(s.normal);
-    const V3 L = v3(s.values.L);
-    const Plane plane = planeOf(N, L);
-    const bool hasD = computes(h.shader, Quantity::kD);
-    const double cosNL = hasD ? s.values.d : dot(unit(N), unit(L));
-    const double nl = degrees(cosNL);
+    const V3 N = v3(s.normal), L = v3(s.values.L);
+    const bool phong = computes(h.shader, Quantity::kR);
+    const V3 R = v3(s.values.R), V = v3(s.values.V);
+    const bool hasL = !isZero(L), hasN = !isZero(N), hasR = phong && !isZero(R);
+    // With no direction to the light, the plane is N's and the eye's.
+    const char* planeName = hasL ? "N and L" : phong ? "N and V" : "N";
+    const Plane plane = planeOf(N, hasL ? L : V);
 
-    std::vector<Arrow> arrows = {{"N", "#1f4e9c", N, "N", 14.0}, {"L", "#a33d00", L, "L", 14.0}};
-    std::string arcs = arcSvg(plane, N, L, 34.0, "N-L",
-                              (hasD ? "N to L: " : "N to L (N · L = ") +
-                                  std::string(hasD ? "acos(d) = acos(" : "") + number(cosNL) +
-                                  ") = " + fixed(nl, 1) + "°",
-                              kHeight - 64.0);
-    if (computes(h.shader, Quantity::kR)) {
-        const V3 r = v3(s.values.R), v = v3(s.values.V);
+    std::vector<Arrow> arrows = {{"N", "#1f4e9c", N, "N"}};
+    std::string arcs, captions;
+    int line = 0;
+    captions += captionSvg(nullptr, std::string("Drawn in the plane of ") + planeName, line++);
+    std::string angles;
+    if (!hasL) {
+        captions += captionSvg(
+            nullptr, "L = (0, 0, 0): no direction to the light, so no angle to it", line++);
+        angles = "no direction to the light";
+    } else {
+        arrows.push_back({"L", "#a33d00", L, "L"});
+        const bool hasD = computes(h.shader, Quantity::kD);
+        const double cosNL = hasD ? s.values.d : dot(unit(N), unit(L));
+        const std::string nl = fixed(degrees(cosNL), 1) + "°";
+        if (hasN) {
+            arcs += arcSvg(plane, N, L, 34.0, "N-L");
+            captions += captionSvg("N-L",
+                                   (hasD ? "N to L: acos(d) = acos(" : "N to L (N · L = ") +
+                                       number(cosNL) + ") = " + nl,
+                                   line++);
+            angles = "N to L " + nl;
+        } else {
+            captions += captionSvg(nullptr, "N = (0, 0, 0): no normal, so no angle to it", line++);
+            angles = "no normal";
+        }
+    }
+    if (phong) {
         const double vr = degrees(s.values.s);
-        arrows.push_back({"R", "#6b2380", r, "R", 14.0});
-        arrows.push_back({"V", "#1b6e2a", v, "V, " + fixed(vr, 1) + "° from R", 14.0});
-        arcs += arcSvg(plane, N, r, 52.0, "N-R", "N to R: " + fixed(angleBetween(N, r), 1) + "°",
-                       kHeight - 46.0);
-        arcs += "<text data-angle=\"V-R\" x=\"8\" y=\"" + number(kHeight - 28.0) +
-                "\" fill=\"#222\">V to R: acos(s) = acos(" + number(s.values.s) +
-                ") = " + fixed(vr, 1) + "° (V drawn as its shadow)</text>\n";
+        if (hasR) {
+            arrows.push_back({"R", "#6b2380", R, "R"});
+            if (hasN) {
+                arcs += arcSvg(plane, N, R, 52.0, "N-R");
+                captions +=
+                    captionSvg("N-R", "N to R: " + fixed(angleBetween(N, R), 1) + "°", line++);
+            }
+        }
+        arrows.push_back({"V", "#1b6e2a", V, hasR ? "V, " + fixed(vr, 1) + "° from R" : "V"});
+        if (hasR) {
+            captions += captionSvg(
+                "V-R", "V to R: acos(s) = acos(" + number(s.values.s) + ") = " + fixed(vr, 1) + "°",
+                line++);
+            captions += captionSvg(nullptr, "V is drawn as its shadow in the plane", line++);
+        } else {
+            captions += captionSvg(nullptr, "R = (0, 0, 0): nothing to reflect", line++);
+        }
     }
     std::string defs = "<defs>";
     for (const Arrow& a : arrows) {
         defs += markerSvg(a.name, a.colour);
     }
     defs += "</defs>\n";
+    const std::string heading = std::string(kShaderNames[h.shader]) + " at " + pixelName(h);
+    std::vector<Box> taken = {textBox(heading, 8.0, kTitleY, 1)};
     std::string body;
     for (const Arrow& a : arrows) {
-        body += arrowSvg(plane, a);
+        body += arrowSvg(plane, a, placeLabel(a, plane, taken));
     }
     const std::string title = std::string(kShaderNames[h.shader]) + " vectors at " + pixelName(h) +
                               ", write " + std::to_string(w - h.writes.data() + 1) +
-                              ", drawn in the plane of N and L: N to L " + fixed(nl, 1) + "°";
-    return svgOpen(title) + defs + "<text x=\"8\" y=\"20\" fill=\"#222\">" +
-           kShaderNames[h.shader] + " at " + pixelName(h) + ", in the plane of N and L</text>\n" +
-           arcs + body + "<circle cx=\"" + number(kOriginX) + "\" cy=\"" + number(kOriginY) +
-           "\" r=\"3\" fill=\"#222\"/>\n</svg>\n";
+                              ", drawn in the plane of " + planeName + ": " + angles;
+    return svgOpen(title) + defs + "<text x=\"8\" y=\"" + number(kTitleY) + "\" fill=\"#222\">" +
+           heading + "</text>\n" + captions + arcs + body + "<circle cx=\"" + number(kOriginX) +
+           "\" cy=\"" + number(kOriginY) + "\" r=\"3\" fill=\"#222\"/>\n</svg>\n";
 }

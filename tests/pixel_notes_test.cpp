@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <set>
+#include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -25,212 +25,339 @@ class PixelNotesTest : public SettingsTest {
     }
 };
 
-// Every pixel of the window that the frame can write: those within the box of its points
-// and outlines, a pixel of margin around it.
-std::vector<PixelHistory> everyPixel() {
-    FramePlot frame;
-    computeFrame(frame);
-    int32_t x0 = kWindowWidth, y0 = kWindowHeight, x1 = 0, y1 = 0;
-    const auto extend = [&](int32_t x, int32_t y) {
-        x0 = std::min(x0, x - 1), y0 = std::min(y0, y - 1);
-        x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
-    };
-    for (const PlotPoint& p : frame.points) {
-        extend(p.x, p.y);
-    }
-    for (const TriangleOutline& o : frame.outlines) {
-        for (int k = 0; k < 3; ++k) {
-            extend(o.x[k], o.y[k]);
-        }
-    }
-    std::vector<WindowPixel> pixels;
-    for (int32_t y = std::max(y0, 0); y <= std::min(y1, kWindowHeight - 1); ++y) {
-        for (int32_t x = std::max(x0, 0); x <= std::min(x1, kWindowWidth - 1); ++x) {
-            pixels.push_back({x, y});
-        }
-    }
-    return pixelHistories(pixels);
-}
-
-float termValue(const PointShading& s, const char* name) {
-    const std::string n = name;
-    return n == "t" ? s.values.mean : n == "d" ? s.values.d : n == "p" ? s.values.p : s.values.s;
-}
-
-// The codes that the write's own numbers call for, each condition as the notes promise it.
-std::set<std::string> expectedCodes(const PixelHistory& h, size_t i) {
-    std::set<std::string> codes;
-    const PixelWrite& w = h.writes[i];
-    if (i + 1 < h.writes.size()) {
-        codes.insert("covered");
-    }
-    if (w.kind != WriteKind::kPoint) {
-        return codes;
-    }
-    const PointShading& s = w.point.shading;
-    for (float c : {s.colour.r, s.colour.g, s.colour.b}) {
-        if (c > 1.0f || c < 0.0f) {
-            codes.insert("clipped");
-        }
-        if (std::isnan(c)) {
-            codes.insert("not-a-number");
-        }
-    }
-    const float d = h.shader == kFlatShader ? termValue(s, "t") : termValue(s, "d");
-    if (d < 0.0f) {
-        codes.insert("turned-away");
-        if (termValue(s, "p") > 0.0f) {
-            codes.insert("highlight-turned-away");
-        }
-    }
-    if (h.shader == kPhongShader && !(termValue(s, "s") > 0.0f)) {
-        codes.insert("no-highlight");
-    }
-    if (s.u < 0.0 || s.u > 1.0) {
-        codes.insert("extrapolated");
-    }
-    return codes;
-}
-
-// The codes with a condition of their own; the others describe the shader.
-const std::set<std::string> kConditional = {
-    "covered",      "clipped",     "not-a-number", "turned-away", "highlight-turned-away",
-    "no-highlight", "extrapolated"};
-
-// Over every pixel of the frame: each write's conditional codes are exactly those its
-// numbers call for, every point write has a note, and the verdict repeats the notes of
-// the write that stays. Returns how often each code came up.
-std::map<std::string, int> expectNotesFollowTheNumbers(const std::string& what) {
-    std::map<std::string, int> seen;
-    for (const PixelHistory& h : everyPixel()) {
-        const std::string where =
-            what + " at window " + std::to_string(h.pixel.x) + "," + std::to_string(h.pixel.y);
-        for (size_t i = 0; i < h.writes.size(); ++i) {
-            const std::vector<WriteNote> notes = writeNotes(h, i);
-            std::set<std::string> codes;
-            for (const WriteNote& n : notes) {
-                EXPECT_FALSE(n.text.empty()) << where;
-                ++seen[n.code];
-                if (kConditional.count(n.code) > 0) {
-                    codes.insert(n.code);
-                }
-            }
-            const std::set<std::string> expected = expectedCodes(h, i);
-            if (codes != expected || notes.empty()) {
-                ADD_FAILURE() << where << ", write " << i + 1 << ": " << notes.size() << " notes, "
-                              << codes.size() << " conditional against " << expected.size();
-                return seen;
-            }
-        }
-        const std::string verdict = pixelVerdict(h);
-        if (!h.writes.empty()) {
-            for (const WriteNote& n : writeNotes(h, h.writes.size() - 1)) {
-                EXPECT_NE(verdict.find(n.text), std::string::npos) << where << ": " << verdict;
-            }
-        }
-    }
-    return seen;
-}
-
-struct NotesCase {
-    const char* name;
-    int32_t shader;
-    float lightIntensity;
-    Vec4 light;
-    bool wireframe;
-    std::vector<const char*> mustSee;  // codes that the frame shows somewhere
+// The settings a case starts from, over the load values.
+struct Given {
+    int32_t shader = kPhongShader;
+    uint32_t material = 1;
+    float ambient = 0.2f;
+    float lightIntensity = 0.7f;
+    Vec4 light = {500.0f, 300.0f, 1500.0f, 1.0f};
+    bool wireframe = false;
 };
 
-TEST_F(PixelNotesTest, NotesFollowTheHistorysOwnNumbersOverWholeFrames) {
-    const Vec4 startUp = kLoadSettings.light.position;
-    const Vec4 behind = {320.0f, -170.0f, -320.0f, 1.0f};  // the guide's light from behind
-    const std::vector<NotesCase> cases = {
-        {"start-up Phong",
-         kPhongShader,
-         0.7f,
-         startUp,
-         false,
-         {"clipped", "extrapolated", "covered", "no-highlight", "dominant"}},
-        {"Phong lit from behind",
-         kPhongShader,
-         4.0f,
-         behind,
-         false,
-         {"turned-away", "highlight-turned-away", "clipped"}},
-        {"Gouraud, outlines",
-         kGouraudShader,
-         4.0f,
-         behind,
-         true,
-         {"turned-away", "covered", "outline", "clipped"}},
-        {"Flat lit from behind", kFlatShader, 4.0f, behind, false, {"turned-away", "one-colour"}},
-        {"Plain", kPlainShader, 0.7f, startUp, false, {"ambient-only", "extrapolated"}},
-        {"Normal Map", kNormalMapShader, 0.7f, startUp, false, {"normal-as-colour", "clipped"}},
-        {"Light Direction Map", kLightDirectionShader, 0.7f, startUp, false, {"light-as-colour"}},
+void apply(const Given& s) {
+    g_settings.activeShader = s.shader;
+    g_settings.materialIndex = s.material;
+    g_settings.ambientIntensity = s.ambient;
+    g_settings.light.intensity = s.lightIntensity;
+    g_settings.light.position = s.light;
+    g_settings.wireframe = s.wireframe;
+}
+
+const Vec4 kBehind = {320.0f, -170.0f, -320.0f, 1.0f};  // the guide's light from behind
+
+// A write of one pixel, the codes of its notes in order, words its notes must hold, and the
+// numbers of the history that make them true.
+struct NoteCase {
+    const char* what;
+    Given given;
+    int x, y;  // the picture pixel, from the top left
+    size_t write;
+    std::vector<const char*> codes;
+    std::vector<const char*> words;
+    std::function<void(const PixelHistory&, const PixelWrite&)> numbers;
+};
+
+const PointShading& shadingOf(const PixelWrite& w) {
+    return w.point.shading;
+}
+
+// Each case was worked out by hand from its history's printed numbers (--probe X,Y with the
+// settings): the codes that its numbers call for, and the phrases true of them.
+TEST_F(PixelNotesTest, EachNoteWhereItsNumbersHoldIt) {
+    const std::vector<NoteCase> cases = {
+        {"the highlight's centre",
+         {},
+         569,
+         339,
+         0,
+         {"clipped", "dominant"},
+         {"red 1.3021371 > 1 is stored as 255 (its largest term specular, 0.69446254)",
+          "the specular term makes up most of the colour, 63 %"},
+         [](const PixelHistory&, const PixelWrite& w) {
+             EXPECT_GT(shadingOf(w).colour.r, 1.0f);
+             EXPECT_LE(shadingOf(w).colour.b, 1.0f);
+         }},
+        {"the apex's neighbour, covered",
+         {},
+         511,
+         399,
+         0,
+         {"covered", "dominant", "extrapolated"},
+         {"write 3 (a point of triangle 3) is what the pixel keeps: with no depth test, what "
+          "is drawn later wins",
+          "u = 1.0057803344726564 > 1"},
+         [](const PixelHistory& h, const PixelWrite& w) {
+             EXPECT_EQ(h.writes.size(), 3u);
+             EXPECT_GT(shadingOf(w).u, 1.0);
+         }},
+        {"the light far beyond a float's squares",
+         {.light = {1e20f, 300.0f, 1500.0f, 1.0f}},
+         600,
+         400,
+         0,
+         {"light-too-far", "dominant", "no-highlight"},
+         {"Lp - P = (1e+20, 101, 1402.8013) is so long that its squared length overflows",
+          "R = (0, 0, 0): with no direction to the light there is nothing to reflect"},
+         [](const PixelHistory& h, const PixelWrite& w) {
+             const ShaderValues& v = shadingOf(w).values;
+             EXPECT_EQ(v.L.x, 0.0f);
+             EXPECT_EQ(v.L.z, 0.0f);
+             EXPECT_EQ(v.R.x, 0.0f);
+             const float dx = h.lighting.lightPosition.x - shadingOf(w).position.x;
+             EXPECT_TRUE(std::isinf(dx * dx));
+         }},
+        {"the light on the point",
+         {.material = 8, .light = {200.0f, 200.0f, 200.0f, 1.0f}},
+         512,
+         399,
+         0,
+         {"light-at-point", "dominant", "no-highlight"},
+         {"Lp - P = (0, 0, 0): L stays (0, 0, 0) and d = 0"},
+         [](const PixelHistory&, const PixelWrite& w) {
+             EXPECT_EQ(shadingOf(w).position.z, 200.0f);
+         }},
+        {"turned away with no light",
+         {.shader = kGouraudShader, .lightIntensity = 0.0f, .light = {200.0f, 200.0f, 50.0f, 1.0f}},
+         600,
+         400,
+         0,
+         {"turned-away", "dominant", "per-pixel-diffuse"},
+         {"d = N · L = -0.6305436 < 0", "but with Il = 0 the diffuse term is zero"},
+         [](const PixelHistory&, const PixelWrite& w) {
+             EXPECT_LT(shadingOf(w).values.d, 0.0f);
+             EXPECT_EQ(std::fabs(shadingOf(w).colourTerms[0].value.r), 0.0f);
+         }},
+        {"turned away under a negative light",
+         {.material = 7, .lightIntensity = -1.0f, .light = kBehind},
+         600,
+         400,
+         0,
+         {"turned-away", "dominant", "no-highlight"},
+         {"but with Il = -1 < 0 the diffuse term brightens the colour",
+          "s = R · V = -0.17828602 is not above 0: the light is reflected away from the eye"},
+         [](const PixelHistory&, const PixelWrite& w) {
+             EXPECT_LT(shadingOf(w).values.d, 0.0f);
+             EXPECT_GT(shadingOf(w).colourTerms[0].value.r, 0.0f);
+         }},
+        {"turned away and darker",
+         {.light = {200.0f, 200.0f, 50.0f, 1.0f}},
+         600,
+         400,
+         0,
+         {"turned-away", "clipped", "dominant", "no-highlight"},
+         {"so the diffuse term darkens the colour", "red -0.2785674 < 0 is stored as 0",
+          "the diffuse term, which takes colour away, makes up most of the colour, 85 %"},
+         [](const PixelHistory&, const PixelWrite& w) {
+             EXPECT_LT(shadingOf(w).colourTerms[0].value.r, 0.0f);
+         }},
+        {"a highlight turned away, no light",
+         {.lightIntensity = 0.0f, .light = kBehind},
+         564,
+         538,
+         0,
+         {"turned-away", "faint-highlight", "dominant", "extrapolated"},
+         {"a highlight that cannot show, d < 0 and p = 0.025983516 > 0, but with Il = 0"},
+         [](const PixelHistory&, const PixelWrite& w) {
+             EXPECT_GT(shadingOf(w).values.p, 0.0f);
+             EXPECT_LT(shadingOf(w).values.d, 0.0f);
+         }},
+        {"a highlight too faint for a byte",
+         {.light = kBehind},
+         376,
+         452,
+         0,
+         {"turned-away", "faint-highlight", "clipped", "dominant"},
+         {"p = 3.216e-40 > 0, but the specular term, at most 2.23354e-40 in a channel, is "
+          "below half a step of a stored byte (1/510)"},
+         [](const PixelHistory&, const PixelWrite& w) {
+             EXPECT_LT(shadingOf(w).colourTerms[2].value.r, kHalfStep);
+         }},
+        {"a highlight turned away",
+         {.light = kBehind},
+         540,
+         528,
+         0,
+         {"turned-away", "highlight-turned-away", "dominant"},
+         {"d < 0 but p = 0.0036137528 > 0: nothing is clamped, so the specular term still adds"},
+         [](const PixelHistory&, const PixelWrite& w) {
+             EXPECT_GE(shadingOf(w).colourTerms[2].value.r, kHalfStep);
+         }},
+        {"a highlight turned away that darkens",
+         {.lightIntensity = -1.0f, .light = kBehind},
+         540,
+         528,
+         0,
+         {"turned-away", "highlight-turned-away", "dominant"},
+         {"and with Il = -1 < 0 the specular term takes colour away"},
+         [](const PixelHistory&, const PixelWrite& w) {
+             EXPECT_LT(shadingOf(w).colourTerms[2].value.r, -kHalfStep);
+         }},
+        {"no term at all",
+         {.shader = kGouraudShader, .ambient = 0.0f, .lightIntensity = 0.0f},
+         600,
+         400,
+         0,
+         {"dark", "per-pixel-diffuse"},
+         {"every term of the colour is zero here"},
+         [](const PixelHistory& h, const PixelWrite&) {
+             EXPECT_EQ(h.stored, (Rgb8{0, 0, 0}));
+         }},
+        {"no term above half",
+         {.material = 8, .ambient = 1.0f, .lightIntensity = 1.0f},
+         550,
+         341,
+         0,
+         {"largest-term"},
+         {"the diffuse term is the largest of the colour's terms, 35 %"},
+         [](const PixelHistory&, const PixelWrite& w) {
+             EXPECT_LT(shadingOf(w).colourTerms[0].value.r,
+                       shadingOf(w).colourTerms[1].value.r + shadingOf(w).colourTerms[2].value.r);
+         }},
+        {"an outline on the background",
+         {.wireframe = true},
+         378,
+         469,
+         0,
+         {"outline"},
+         {"the outline of triangle 2 is drawn in plain green over the background"},
+         [](const PixelHistory& h, const PixelWrite&) { EXPECT_EQ(h.writes.size(), 1u); }},
+        {"an outline over a fill",
+         {.wireframe = true},
+         404,
+         flippedRow(500),
+         1,
+         {"outline"},
+         {"drawn in plain green over the fill of triangle 3"},
+         [](const PixelHistory& h, const PixelWrite&) {
+             EXPECT_EQ(h.writes[0].kind, WriteKind::kPoint);
+         }},
+        {"Flat lit from behind",
+         {.shader = kFlatShader, .lightIntensity = 4.0f, .light = kBehind},
+         600,
+         400,
+         0,
+         {"turned-away", "clipped", "dominant", "one-colour"},
+         {"Flat's mean t = ", " < 0: the light lies behind the triangle on average"},
+         [](const PixelHistory&, const PixelWrite& w) {
+             EXPECT_LT(shadingOf(w).values.mean, 0.0f);
+         }},
+        {"Plain",
+         {.shader = kPlainShader},
+         511,
+         399,
+         0,
+         {"covered", "extrapolated", "ambient-only"},
+         {"(Plain uses neither P nor N)"},
+         [](const PixelHistory&, const PixelWrite& w) { EXPECT_GT(shadingOf(w).u, 1.0); }},
+        {"Normal Map",
+         {.shader = kNormalMapShader},
+         569,
+         339,
+         0,
+         {"clipped", "normal-as-colour"},
+         {"green -0.018640827 < 0 is stored as 0 (N's y)"},
+         [](const PixelHistory&, const PixelWrite& w) { EXPECT_LT(shadingOf(w).normal.y, 0.0f); }},
+        {"Light Direction Map",
+         {.shader = kLightDirectionShader},
+         569,
+         339,
+         0,
+         {"light-as-colour"},
+         {"the colour is the light vector L itself"},
+         [](const PixelHistory&, const PixelWrite&) {}},
     };
-    for (const NotesCase& c : cases) {
-        g_settings.activeShader = c.shader;
-        g_settings.light.intensity = c.lightIntensity;
-        g_settings.light.position = c.light;
-        g_settings.wireframe = c.wireframe;
-        const std::map<std::string, int> seen = expectNotesFollowTheNumbers(c.name);
-        ASSERT_FALSE(HasFailure()) << c.name;
-        for (const char* code : c.mustSee) {
-            EXPECT_GT(seen.count(code), 0u) << c.name << " shows no " << code;
+    for (const NoteCase& c : cases) {
+        g_settings = kLoadSettings;
+        apply(c.given);
+        const PixelHistory h = pixelHistories({{c.x, flippedRow(c.y)}}).front();
+        ASSERT_GT(h.writes.size(), c.write) << c.what;
+        const std::vector<WriteNote> notes = writeNotes(h, c.write);
+        std::vector<std::string> codes, wanted(c.codes.begin(), c.codes.end());
+        std::string texts;
+        for (const WriteNote& n : notes) {
+            codes.emplace_back(n.code);
+            texts += n.text + "\n";
+        }
+        EXPECT_EQ(codes, wanted) << c.what;
+        for (const char* words : c.words) {
+            EXPECT_NE(texts.find(words), std::string::npos) << c.what << ": " << words << " in\n"
+                                                            << texts;
+        }
+        c.numbers(h, h.writes[c.write]);
+    }
+}
+
+// The most significant digits of a number in the text: those after its leading zeros.
+size_t mostDigits(const std::string& text) {
+    static const std::regex number("[0-9][0-9.]*");
+    size_t most = 0;
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), number);
+         m != std::sregex_iterator(); ++m) {
+        std::string digits = m->str();
+        digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+        most = std::max(most, digits.size());
+    }
+    return most;
+}
+
+// Over whole frames: every write has a note, and the verdict is short, leads with the first
+// note of the write that stays, and rounds its numbers to four significant digits.
+TEST_F(PixelNotesTest, EveryWriteHasANoteAndEveryVerdictIsShort) {
+    for (const Given& s :
+         {Given{},
+          Given{.shader = kGouraudShader,
+          .lightIntensity = 4.0f,
+          .light = kBehind,
+          .wireframe = true},
+          Given{.shader = kGouraudShader, .ambient = 0.0f, .lightIntensity = 0.0f}}) {
+        g_settings = kLoadSettings;
+        apply(s);
+        std::vector<WindowPixel> pixels;
+        for (int32_t y = 120; y < 700; y += 3) {
+            for (int32_t x = 330; x < 800; x += 3) {
+                pixels.push_back({x, y});
+            }
+        }
+        for (const PixelHistory& h : pixelHistories(pixels)) {
+            for (size_t i = 0; i < h.writes.size(); ++i) {
+                ASSERT_FALSE(writeNotes(h, i).empty()) << h.pixel.x << "," << h.pixel.y;
+            }
+            const std::string verdict = pixelVerdict(h);
+            ASSERT_LE(verdict.size(), kVerdictLength) << verdict;
+            EXPECT_LE(mostDigits(verdict), 4u) << verdict;
+            if (!h.writes.empty()) {
+                const std::string first = writeNotes(h, h.writes.size() - 1).front().brief;
+                EXPECT_NE(verdict.find(": " + first), std::string::npos) << verdict;
+            }
         }
     }
 }
 
-TEST_F(PixelNotesTest, ClippedNamesTheChannelsAndTheirLargestTerms) {
-    // The highlight's centre at start-up: red and green above 1, the specular term the
-    // largest of both.
-    const PixelHistory h = pixelHistories({{569, flippedRow(339)}}).front();
-    ASSERT_EQ(h.writes.size(), 1u);
-    const std::vector<WriteNote> notes = writeNotes(h, 0);
-    ASSERT_FALSE(notes.empty());
-    EXPECT_STREQ(notes[0].code, "clipped");
-    const std::string& text = notes[0].text;
-    EXPECT_NE(text.find("red 1.3021"), std::string::npos) << text;
-    EXPECT_NE(text.find("green 1.0982"), std::string::npos) << text;
-    EXPECT_EQ(text.find("blue"), std::string::npos) << text;
-    EXPECT_NE(text.find("stored as 255 (its largest term specular, 0.69446"), std::string::npos)
-        << text;
-}
-
-TEST_F(PixelNotesTest, ALightOnThePointAndInfiniteTermsThatCancel) {
-    // The light moved onto the apex's neighbour: L is zero there.
-    const PixelHistory first = pixelHistories({{511, flippedRow(399)}}).front();
-    ASSERT_FALSE(first.writes.empty());
-    const Vec4 P = first.writes.back().point.shading.position;
-    g_settings.light.position = P;
-    const PixelHistory lit = pixelHistories({{511, flippedRow(399)}}).front();
-    std::set<std::string> codes;
-    for (const WriteNote& n : writeNotes(lit, lit.writes.size() - 1)) {
-        codes.insert(n.code);
-    }
-    EXPECT_EQ(codes.count("light-at-point"), 1u);
-    EXPECT_EQ(codes.count("no-highlight"), 1u);
-
-    // An infinite ambient and an infinite light of the other sign: the channels cancel
-    // into NaN, stored as 0.
-    g_settings = kLoadSettings;
+TEST_F(PixelNotesTest, ChannelsThatCancelAreNotANumberAndTheVerdictOfAnEmptyPixel) {
+    // An infinite ambient and an infinite light of the other sign: the channels cancel into
+    // NaN, stored as 0; the cause leads the verdict.
     g_settings.ambientIntensity = INFINITY;
     g_settings.light.intensity = -INFINITY;
     const PixelHistory nan = pixelHistories({{569, flippedRow(339)}}).front();
     ASSERT_EQ(nan.writes.size(), 1u);
-    codes.clear();
-    for (const WriteNote& n : writeNotes(nan, 0)) {
-        codes.insert(n.code);
-    }
-    EXPECT_EQ(codes.count("not-a-number"), 1u);
+    EXPECT_STREQ(writeNotes(nan, 0).front().code, "not-a-number");
     EXPECT_EQ(nan.stored, (Rgb8{0, 0, 0}));
-}
+    EXPECT_EQ(pixelVerdict(nan).rfind("One write, a point of triangle 0: red", 0), 0u)
+        << pixelVerdict(nan);
 
-TEST_F(PixelNotesTest, TheVerdictOfAnEmptyPixelAndOfACoveredOne) {
+    g_settings = kLoadSettings;
     EXPECT_EQ(pixelVerdict(pixelHistories({{0, 0}}).front()),
               "Nothing is drawn here: the pixel keeps the background.");
-    const std::string covered = pixelVerdict(pixelHistories({{511, flippedRow(399)}}).front());
-    EXPECT_EQ(covered.rfind("Write 3 of 3, a point of triangle 3, stays: ", 0), 0u) << covered;
+    EXPECT_EQ(pixelVerdict(pixelHistories({{511, flippedRow(399)}}).front()),
+              "Write 3 of 3, a point of triangle 3, stays: mostly the diffuse term (89 %).");
+    // A pixel lit from behind leads with being turned away, before it is clipped.
+    g_settings.light.position = kBehind;
+    EXPECT_EQ(pixelVerdict(pixelHistories({{376, flippedRow(452)}}).front()),
+              "One write, a point of triangle 3: turned away from the light (d = -0.5156), so "
+              "darker; a highlight too faint to show (p = 3.216e-40); red, green and blue "
+              "clipped to 0.");
 }
 
 }  // namespace
