@@ -214,7 +214,8 @@ bool applyShareQuery(std::string_view query, std::optional<PicturePixel>& pin, s
     return true;
 }
 
-std::string snapshotCommand(const std::optional<PicturePixel>& probe, bool window) {
+std::string snapshotCommand(const std::optional<PicturePixel>& probe, bool window,
+                            const std::string& flags) {
     const SceneSettings& s = g_settings;
     const Vec4& light = s.light.position;
     std::string command = "build/release/prismadel-snapshot";
@@ -233,10 +234,10 @@ std::string snapshotCommand(const std::optional<PicturePixel>& probe, bool windo
     if (probe && !window) {
         command += " --probe " + std::to_string((*probe)[0]) + "," + std::to_string((*probe)[1]);
     }
-    return command;
+    return command + flags;
 }
 
 std::vector<std::array<std::string, 2>> pictureTexts(const std::optional<PicturePixel>& probe,
-                                                     bool window) {
-    return {{"Software", "Prismadel"}, {"Comment", snapshotCommand(probe, window)}};
+                                                     bool window, const std::string& flags) {
+    return {{"Software", "Prismadel"}, {"Comment", snapshotCommand(probe, window, flags)}};
 }

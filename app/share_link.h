@@ -27,10 +27,12 @@ bool applyShareQuery(std::string_view query, std::optional<PicturePixel>& pin, s
 
 // The command, run from the repository root after the release build, that writes the same
 // picture into build/ and, with a probe, prints that pixel's history; with window, the whole
-// window's picture (which takes no probe). It holds numbers and the tables' names only.
-std::string snapshotCommand(const std::optional<PicturePixel>& probe, bool window);
+// window's picture (which takes no probe); with flags (" --map d"), they end it. It holds
+// numbers and the tables' names only.
+std::string snapshotCommand(const std::optional<PicturePixel>& probe, bool window,
+                            const std::string& flags = "");
 
 // What a saved picture says of itself, as PNG text chunks (keyword, text): "Software"
 // Prismadel, and as its "Comment" the command that draws it again.
 std::vector<std::array<std::string, 2>> pictureTexts(const std::optional<PicturePixel>& probe,
-                                                     bool window);
+                                                     bool window, const std::string& flags = "");

@@ -94,10 +94,28 @@ uint8_t vectorByte(float c) {
     return static_cast<uint8_t>(std::lround(v));
 }
 
+// A vector of no length has no direction to show: black, which no unit vector takes.
 Rgb8 vectorColour(size_t q, const PointShading& s) {
     const Vec4& v = q == kN ? s.normal : s.values.L;
+    if (v.x == 0.0f && v.y == 0.0f && v.z == 0.0f) {
+        return kNoNumberBlack;
+    }
     return {vectorByte(v.x), vectorByte(v.y), vectorByte(v.z)};
 }
+
+// What each quantity is, in the order of mapQuantityNames.
+constexpr const char* kAbout[] = {
+    "the diffuse factor N · L",
+    "R · V, the reflected light's cosine to the eye",
+    "the specular factor s ^ shininess",
+    "the span parameter u, 0 on the long edge, 1 on the short",
+    "the span percentage t",
+    "the writes to the pixel, outlines too",
+    "the triangle of the last point",
+    "the channels clipped, outside 0 to 1",
+    "the normal N, x, y, z as red, green, blue",
+    "the light vector L, x, y, z as red, green, blue",
+};
 
 Rgb8 mapped(double v, const MapRange& r) {
     const double span = r.high - r.low;
@@ -201,11 +219,14 @@ bool quantityMap(size_t q, const std::optional<MapRange>& range, QuantityMap& ma
         return false;
     }
     map.picture = makeImage(kWindowWidth, kWindowHeight, kNoValueGrey);
+    map.name = name;
+    map.about = kAbout[q];
+    map.vector = isVector(q);
     const Walked walked = walkForMap(q, map.picture);
-    if (isVector(q)) {
+    if (map.vector) {
         map.summary = name +
                       ": x, y, z from -1 to 1 as red, green, blue from 0 to 255; grey "
-                      "where no point is drawn";
+                      "where no point is drawn, black where it has no length";
         return true;
     }
     double low = INFINITY, high = -INFINITY;
@@ -219,13 +240,20 @@ bool quantityMap(size_t q, const std::optional<MapRange>& range, QuantityMap& ma
     for (int32_t y = 0; y < kWindowHeight; ++y) {
         for (int32_t x = 0; x < kWindowWidth; ++x) {
             const double v = shownScalar(q, walked.values[at(x, y)]);
-            if (!std::isnan(v)) {
-                plotWindowPixel(map.picture, x, y, mapped(v, r));
+            if (walked.pointed[at(x, y)]) {
+                plotWindowPixel(map.picture, x, y, std::isnan(v) ? kNoNumberBlack : mapped(v, r));
             }
         }
     }
-    map.summary = name + ": " + rangeEnd(r.low) + " to " + rangeEnd(r.high) +
-                  (range ? " (--map-range)" : " (the frame's own range)") + ", colour map " +
-                  kColourMapName + ", dark to light; grey where no point is drawn";
+    map.range = r;
+    map.ownRange = !range;
+    map.constant = !range && r.low == r.high;
+    map.low = rangeEnd(r.low);
+    map.high = rangeEnd(r.high);
+    map.summary =
+        name + ": " + (map.constant ? "constant, " + map.low : map.low + " to " + map.high) +
+        (range ? " (--map-range)" : " (the frame's own range)") + ", colour map " + kColourMapName +
+        ", dark to light; grey where no point is drawn, black where "
+        "its value is not a number";
     return true;
 }

@@ -151,4 +151,32 @@ TEST_F(QuantityMapTest, RangesCountsVectorsAndRefusals) {
     EXPECT_EQ(error, "--map s: Plain does not work s out; Phong works it out");
 }
 
+// Grey means no point and black no value, and no value takes either colour: at every pixel
+// of a sample, grey exactly where no point is, under each quantity, with the light too far
+// for a float (L = 0 everywhere, drawn black) as at start-up.
+TEST_F(QuantityMapTest, GreyIsNoPointAndNoValueTakesIt) {
+    for (int i = 0; i < kColourMapSize; ++i) {
+        const Rgb8 c = {kColourMap[i][0], kColourMap[i][1], kColourMap[i][2]};
+        ASSERT_NE(c, kNoValueGrey);
+        ASSERT_NE(c, kNoNumberBlack);
+    }
+    for (const Vec4& light : {Vec4{500, 300, 1500, 1}, Vec4{1e20f, 300, 1500, 1}}) {
+        g_settings.light.position = light;
+        const std::vector<PixelHistory> histories = sample();
+        for (const std::string& name : mapQuantityNames()) {
+            QuantityMap map;
+            std::string error;
+            ASSERT_TRUE(quantityMap(quantityNamed(name), std::nullopt, map, error)) << error;
+            int black = 0;
+            for (const PixelHistory& h : histories) {
+                const Rgb8 shown = windowPixel(map.picture, h.pixel.x, h.pixel.y);
+                ASSERT_EQ(shown == kNoValueGrey, lastPoint(h) == nullptr)
+                    << name << " at " << h.pixel.x << "," << h.pixel.y;
+                black += shown == kNoNumberBlack;
+            }
+            EXPECT_EQ(black > 0, name == "L" && light.x > 1e19f) << name;
+        }
+    }
+}
+
 }  // namespace

@@ -38,6 +38,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "probe/colour_map.h"
 #include "render/shader_kind.h"
 #include "tools/snapshot_options.h"
 
@@ -947,6 +948,16 @@ TEST_F(SnapshotTool, WritesThePictureAndThePointsUnderTheirOwnNamesOnly) {
     EXPECT_EQ(last.rfind("outline 3 ", 0), 0u) << last;
 }
 
+// Every output at once: the picture, the points and the drawing are all written, and none is
+// left half done, as with any two of them.
+TEST_F(SnapshotTool, EveryOutputAskedForIsWrittenTogether) {
+    const ToolRun r =
+        run({"--probe", "569,339", "--probe-svg", "v.svg", "-o", "a.png", "--points", "p.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(entries(), (std::vector<std::string>{"a.png", "p.txt", "v.svg"}));
+    EXPECT_EQ(readAll(dir_ / "v.svg").rfind("<svg ", 0), 0u);
+}
+
 TEST_F(SnapshotTool, HelpListsEveryOptionAndWhatItTakes) {
     const ToolRun r = run({"--help"});
     EXPECT_EQ(r.status, 0);
@@ -1421,6 +1432,53 @@ TEST_F(SnapshotTool, ThePictureSaysHowToDrawItAgain) {
     EXPECT_EQ(readPng(dir_ / "a.png", a), readPng(dir_ / "b.png", b));
     EXPECT_EQ(again.out, r.out.substr(0, again.out.size()));
     EXPECT_EQ(pngTexts(readAll(dir_ / "b.png")), texts);
+}
+
+// A map reads alone: under the window's rows, a band with the colour map from its low end
+// to its high, and text chunks that name the quantity and the range the tool printed; a
+// quantity of one value says so.
+TEST_F(SnapshotTool, AMapCarriesItsLegend) {
+    const struct {
+        std::vector<std::string> args;
+        std::string quantity;
+        bool bar;
+        std::string range;  // empty: the one the summary gives
+    } cases[] = {
+        {{"--map", "d"}, "d", true, ""},
+        {{"--map", "writes", "--map-range", "0,4"}, "writes", true, ""},
+        // Gouraud at start-up clips no channel: d <= 1 and 0.7 x 0.78 + 0.07 < 1.
+        {{"--map", "clipped", "--shader", "Gouraud"}, "clipped", true, "constant 0"},
+        {{"--map", "N"}, "N", false, "-1 to 1"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", "m.png"});
+        const ToolRun r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        png_image image;
+        const std::vector<uint8_t> pixels = readPng(dir_ / "m.png", image);
+        ASSERT_EQ(image.width, 1024u) << c.quantity;
+        ASSERT_EQ(image.height, 800u + 72u) << c.quantity;
+        const auto at = [&](int x, int y) {
+            const size_t i = (static_cast<size_t>(y) * image.width + x) * 3;
+            return std::array<int, 3>{pixels[i], pixels[i + 1], pixels[i + 2]};
+        };
+        const std::array<int, 3> left = at(10, 816), right = at(1013, 816);
+        if (c.bar && c.range.empty()) {
+            EXPECT_EQ(left,
+                      (std::array<int, 3>{kColourMap[0][0], kColourMap[0][1], kColourMap[0][2]}));
+            EXPECT_EQ(right, (std::array<int, 3>{kColourMap[255][0], kColourMap[255][1],
+                                                 kColourMap[255][2]}));
+        } else {
+            EXPECT_EQ(left, right) << c.quantity << ": one colour, or no bar";
+        }
+        const std::map<std::string, std::string> texts = pngTexts(readAll(dir_ / "m.png"));
+        EXPECT_EQ(texts.at("Quantity"), c.quantity);
+        // "d: 0.35 to 1 (the frame's own range), ..." on standard error.
+        const std::string printed =
+            r.err.substr(c.quantity.size() + 2, r.err.find(" (") - c.quantity.size() - 2);
+        EXPECT_EQ(texts.at("Range"), c.range.empty() ? printed : c.range) << r.err;
+    }
 }
 
 // --probe-shaders all prints, for each pixel, a table and then the six histories that six

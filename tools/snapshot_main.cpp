@@ -15,6 +15,7 @@
 #include "render/rasterizer.h"
 #include "scene/mesh.h"
 #include "tools/escaped_text.h"
+#include "tools/map_picture.h"
 #include "tools/output/output_files.h"
 #include "tools/output/output_target.h"
 #include "tools/png_file.h"
@@ -130,22 +131,23 @@ int main(int argc, char** argv) {
             // On standard error, so that standard output holds the probes alone.
             std::fprintf(stderr, "%s\n", map.summary.c_str());
         }
-        const RgbImage picture = options.map      ? std::move(map.picture)
-                                 : options.window ? drawWindowPicture(argv[0], noUsableDisplay)
-                                                  : paintFrame(frame);
-        if (!encodePng(picture, files[next].bytes, error)) {
-            return fail("cannot write " + options.output + ": " + error, kCannotWrite);
-        }
-        // The picture says how to draw it again: the settings the replay led to, as flags.
+        // The picture says how to draw it again: the settings the replay led to, as flags, and
+        // a map's own.
         const std::optional<PicturePixel> probe =
             options.probes.empty() ? std::nullopt : std::optional<PicturePixel>(options.probes[0]);
-        std::vector<std::array<std::string, 2>> texts = pictureTexts(probe, options.window);
-        if (options.map) {  // a map is drawn again by the same flags
-            for (std::array<std::string, 2>& text : texts) {
-                if (text[0] == "Comment") {
-                    text[1] += mapFlags(options);
-                }
+        std::vector<std::array<std::string, 2>> texts =
+            pictureTexts(probe, options.window, options.map ? mapFlags(options) : "");
+        RgbImage picture;
+        if (options.map) {
+            if (!mapPicture(map, picture, texts, error)) {
+                return fail("cannot write " + options.output + ": " + error, kCannotWrite);
             }
+        } else {
+            picture =
+                options.window ? drawWindowPicture(argv[0], noUsableDisplay) : paintFrame(frame);
+        }
+        if (!encodePng(picture, files[next].bytes, error)) {
+            return fail("cannot write " + options.output + ": " + error, kCannotWrite);
         }
         addPngTexts(files[next++].bytes, texts);
         if (!options.points.empty()) {
