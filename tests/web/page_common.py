@@ -259,10 +259,18 @@ def step(engine, read):
 
 
 def check_whole_canvas(result, want, what):
-    """Background and mesh: the blue of every frame after the first, the mesh as the
-    snapshot's."""
-    bad = images.mismatches(result["picture"], want.picture, range(WINDOW_WIDTH * WINDOW_HEIGHT))
-    expect(not bad, f"{what}: {len(bad)} pixels differ by more than 1: "
+    """Background, mesh and outlines: the canvas is the snapshot's picture to the bit, the
+    page handing WebGL the core's bytes and the core's line pixels."""
+    bad = images.mismatches(result["picture"], want.picture, range(WINDOW_WIDTH * WINDOW_HEIGHT),
+                            tolerance=0)
+    expect(not bad, f"{what}: {len(bad)} pixels differ from the snapshot's: "
+           + images.describe(result["picture"], bad))
+
+
+def check_mesh(result, want, what):
+    """The mesh's pixels, on a first frame's black, as the snapshot's to the bit."""
+    bad = images.mismatches(result["picture"], want.picture, want.covered, tolerance=0)
+    expect(not bad, f"{what}: {len(bad)} mesh pixels differ from the snapshot's: "
            + images.describe(result["picture"], bad))
 
 

@@ -6,9 +6,10 @@ import shlex
 import time
 
 from tests.e2e.window_test import expect
-from tests.web.page_common import (SAVE, SHARE, check_console, check_saved, check_whole_canvas,
-                                   expect_no_frames, png_texts, step, wait_until)
-from tests.web.page_frames import check_frame, check_hud
+from tests.web.page_common import (SAVE, SHARE, check_console, check_mesh, check_saved,
+                                   check_whole_canvas, expect_no_frames, png_texts, step,
+                                   wait_until)
+from tests.web.page_frames import check_hud
 from tests.web.page_states import LAST
 
 
@@ -96,7 +97,7 @@ def lose_and_restore(engine, expected, last_hud, note):
             expect(texts == {"Comment": command, "Software": "Prismadel"},
                    f"{what}: the saved picture says {texts}")
         else:
-            check_frame(LAST, result, expected, what)
+            check_mesh(result, expected[LAST], what)
             expect_nothing_saved(engine, what)
     note(f"Save pressed before the loss and while the context was lost: nothing saved until "
          f"the second frame after the restore, then {name}, the canvas's pixels exactly, its "

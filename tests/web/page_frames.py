@@ -5,15 +5,14 @@ import json
 import subprocess
 
 from tests.e2e import images
-from tests.e2e import window_test  # the desktop window test: its steps and checks
 from tests.e2e.geometry import WINDOW_HEIGHT, WINDOW_WIDTH
-from tests.e2e.window_test import BLACK, expect
+from tests.e2e.window_test import BLACK, GREEN, expect
 from tests.web import browsers
 from tests.web.page_common import (KEY_BUTTONS, WIDE, button_point, canvas_point, check_saved,
-                                   check_whole_canvas, send, step, wait_until)
+                                   check_mesh, check_whole_canvas, send, step, wait_until)
 from tests.web.page_layout import check_layout
 from tests.web.page_probe import check_probe
-from tests.web.page_states import ENDED, OUTLINED, PROBED, SCRIPT, script_for
+from tests.web.page_states import ENDED, PROBED, SCRIPT, script_for
 from tests.web.server_checks import SERVED_LIST
 
 
@@ -87,14 +86,16 @@ def check_hud(result, expected, what):
            f"{what}: the settings as text read {result['plain']}")
 
 
-def check_frame(name, result, expected, what):
-    """The canvas of one frame against the snapshot of its settings."""
-    picture, want = result["picture"], expected[name]
-    if name in OUTLINED:
-        ok, detail = window_test.outlines_show(want)(picture)
-    else:
-        ok, detail = window_test.mesh_matches(want)(picture)
-    expect(ok, f"{what}: {detail}")
+def outline_pixels(canvas, picture):
+    """How many green pixels the canvas and the snapshot's picture share."""
+    green = bytes(GREEN)
+
+    def greens(p):
+        return {i for i in range(WINDOW_WIDTH * WINDOW_HEIGHT) if p.rgb[3 * i:3 * i + 3] == green}
+
+    shown, drawn = greens(canvas), greens(picture)
+    return (f"{len(shown & drawn)} outline pixels green in both the canvas and the snapshot's "
+            f"picture, of {len(drawn)} in the picture and {len(shown)} on the canvas")
 
 
 def check_labels(layout, help_lines, what):
@@ -170,27 +171,25 @@ def run_frame(engine, frame, number, hud, expected, note):
         picture, want = result["picture"], expected["start"]
         expect((picture.width, picture.height) == (WINDOW_WIDTH, WINDOW_HEIGHT),
                f"canvas size {picture.width} x {picture.height}")
-        ok, detail = window_test.mesh_matches(want)(picture)
-        expect(ok, f"{what}: {detail}")
+        check_mesh(result, want, what)
         black = [i for i in range(WINDOW_WIDTH * WINDOW_HEIGHT)
                  if i not in want.covered_set and picture.rgb[3 * i:3 * i + 3] != bytes(BLACK)]
         expect(not black, f"{what}: not black: " + images.describe(picture, black))
         expect(result["focus"] == "prismadel", f"at load the focus is on {result['focus']}")
         note("first frame: black, mesh as the snapshot, overlay lines as built; the picture "
              "has the focus")
-    elif frame.picture == "start":
-        check_whole_canvas(result, expected["start"], what)
     elif frame.picture is not None:
-        check_frame(frame.picture, result, expected, what)
+        check_whole_canvas(result, expected[frame.picture], what)
+        if frame.picture == "outlines":
+            note(f"{what}: {outline_pixels(result['picture'], expected['outlines'].picture)}")
     if frame.saved:
         check_saved(engine, frame.saved, result, what)
     if frame.probe == ENDED:
         expect(result["probe"]["shown"] and result["probe"]["ended"],
                f"{what}: the pointer off the canvas, the probe panel {result['probe']}")
     elif frame.probe:
-        exact = None if frame.picture in OUTLINED else result["picture"]
-        check_probe(result["probe"], expected[frame.picture, frame.probe], frame.probe, exact,
-                    what)
+        check_probe(result["probe"], expected[frame.picture, frame.probe], frame.probe,
+                    result["picture"], what)
     return result
 
 

@@ -5,7 +5,8 @@ from tests.e2e.geometry import light_xy
 from tests.e2e.window_test import expect
 from tests.web import browsers
 from tests.web.page_common import (NARROW, NARROWEST, button_point, check_axe, check_console,
-                                   check_stopped, pixel_under, probe_text, size_to, step, tap_point)
+                                   check_stopped, check_whole_canvas, pixel_under, probe_text,
+                                   size_to, step, tap_point)
 from tests.web.page_layout import check_layout, check_text_sizes
 from tests.web.page_probe import check_probe
 
@@ -64,8 +65,7 @@ def run_narrow(engine, url, snapshot, directory, axe_path, note):
     expect(shown == f"Light Position: ({light[0]}, {light[1]}, 1500)",
            f"a tap at {tap} of the viewport, over canvas pixel {pixel}: the settings read "
            f"{shown!r}")
-    ok, detail = window_test.mesh_matches(want)(result["picture"])
-    expect(ok, f"the frame after the tap: {detail}")
+    check_whole_canvas(result, want, "the frame after the tap")
     note(f"{what}: canvas at {layout['canvas'][2]:g} x {layout['canvas'][3]:g}, the key "
          f"buttons in a grid under it, the overlay given way to the settings as text, text "
          f"at {smallest:g} pixels or more; a tap at {tap} put the light over canvas pixel "

@@ -140,7 +140,6 @@ KEYBOARD_WITHOUT_PRESSES = [
 ]
 
 
-OUTLINED = {"outlines", "button 7, F2", "focused F2"}  # lines may lie a pixel off the snapshot's
 
 
 LAST = "last"
