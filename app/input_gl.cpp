@@ -12,6 +12,7 @@
 namespace {
 
 constexpr float kIntensityStep = 0.1f;
+constexpr float kLowestIntensity = 0.0f, kHighestIntensity = 1.0f;
 constexpr float kLightZStep = 5.0f;
 
 static_assert(kScreenOffsetX - kClickOriginX == kCameraTarget.x &&
@@ -26,10 +27,10 @@ unsigned char toUpperClassic(unsigned char c) {
 // The tests are strict and made before the step, so a value may overshoot a bound by
 // less than one step; the next press then sets the bound exactly.
 void raiseIntensity(float& value) {
-    value = value < 1.0f ? value + kIntensityStep : 1.0f;
+    value = value < kHighestIntensity ? value + kIntensityStep : kHighestIntensity;
 }
 void lowerIntensity(float& value) {
-    value = value > 0.0f ? value - kIntensityStep : 0.0f;
+    value = value > kLowestIntensity ? value - kIntensityStep : kLowestIntensity;
 }
 
 }  // namespace
@@ -66,6 +67,32 @@ void onKeyboard(unsigned char key, int /*mouseX*/, int /*mouseY*/) {
             break;
         default:
             break;
+    }
+}
+
+// A press at the bound itself sets the bound again, and so changes nothing; one that has
+// overshot it sets it exactly.
+const char* unchangedAtLimit(unsigned char key) {
+    const SceneSettings& s = g_settings;
+    switch (toUpperClassic(key)) {
+        case 'A':
+            return s.ambientIntensity == kHighestIntensity
+                       ? "Ambient intensity is already at its highest."
+                       : nullptr;
+        case 'Z':
+            return s.ambientIntensity == kLowestIntensity
+                       ? "Ambient intensity is already at its lowest."
+                       : nullptr;
+        case 'O':
+            return s.light.intensity == kHighestIntensity
+                       ? "Light intensity is already at its highest."
+                       : nullptr;
+        case 'L':
+            return s.light.intensity == kLowestIntensity
+                       ? "Light intensity is already at its lowest."
+                       : nullptr;
+        default:
+            return nullptr;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "render/shader_kind.h"
 #include "scene/vector_math.h"
 
 struct PointLight {
@@ -18,6 +19,18 @@ struct SceneSettings {
     const char* shaderName;  // the shader that last coloured a pixel; not owned
     bool wireframe;
     PointLight light;
+};
+
+// What every run starts from, and a link names no other for.
+inline constexpr SceneSettings kLoadSettings = {
+    .materialIndex = 1,  // "Brass"
+    .ambientIntensity = 0.2f,
+    .activeShader = kPhongShader,
+    .shaderName = kShaderNames[kPhongShader],
+    .wireframe = false,
+    .light = {.position = {500.0f, 300.0f, 1500.0f, 1.0f},
+              .intensity = 0.7f,
+              .colour = {255.0f, 255.0f, 255.0f}},
 };
 
 extern SceneSettings g_settings;

@@ -177,9 +177,7 @@ std::string shareQuery(const std::optional<PicturePixel>& pin) {
 }
 
 bool applyShareQuery(std::string_view query, std::optional<PicturePixel>& pin, std::string& error) {
-    static constexpr const char* kRequired[] = {"shader",          "material", "ambient",
-                                                "light-intensity", "light",    "outlines"};
-    Read read{g_settings, std::nullopt};
+    Read read{kLoadSettings, std::nullopt};
     std::vector<std::string_view> seen;
     for (const std::string_view parameter : split(query, '&')) {
         const size_t equals = parameter.find('=');
@@ -198,16 +196,6 @@ bool applyShareQuery(std::string_view query, std::optional<PicturePixel>& pin, s
             return false;
         }
         seen.push_back(name);
-    }
-    for (const char* name : kRequired) {
-        bool found = false;
-        for (const std::string_view given : seen) {
-            found = found || given == name;
-        }
-        if (!found) {
-            error = std::string(name) + " is missing";
-            return false;
-        }
     }
     g_settings = read.settings;
     pin = read.pin;

@@ -91,6 +91,13 @@ std::vector<PixelHistory> pixelHistories(const std::vector<WindowPixel>& pixels,
         histories.push_back({p, shader, lighting, {}, storedBackground()});
     }
     const RowIndex index = indexByRow(histories);
+    // Only the rows that land on a probed pixel's window row are scanned.
+    const auto onProbedRow = [&index](float y) {
+        const int64_t row = windowY(y);
+        const auto at =
+            std::lower_bound(index.begin(), index.end(), std::make_pair(row, size_t{0}));
+        return at != index.end() && at->first == row;
+    };
     walkFrame(
         g_camera.viewProjection, shader, g_settings.wireframe,
         [&](int t, const TriangleVertices& tri, const RowScan& r) {
@@ -100,6 +107,7 @@ std::vector<PixelHistory> pixelHistories(const std::vector<WindowPixel>& pixels,
             if (shown) {
                 recordOutline(outline, t, histories);
             }
-        });
+        },
+        onProbedRow);
     return histories;
 }

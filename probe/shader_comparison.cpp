@@ -10,16 +10,6 @@
 
 namespace {
 
-std::string colourText(const ShaderRow& r) {
-    if (!r.written) {
-        return "the background";
-    }
-    if (r.kind == WriteKind::kOutline) {
-        return "an outline";
-    }
-    return colourText(r.colour);
-}
-
 std::string codesText(const ShaderRow& r) {
     std::string text;
     for (const char* code : r.codes) {
@@ -33,6 +23,16 @@ std::string padded(const std::string& text, size_t width) {
 }
 
 }  // namespace
+
+std::string shaderRowColour(const ShaderRow& r) {
+    if (!r.written) {
+        return "the background";
+    }
+    if (r.kind == WriteKind::kOutline) {
+        return "an outline";
+    }
+    return colourText(r.colour);
+}
 
 std::vector<PixelHistory> historiesUnderShaders(const std::vector<WindowPixel>& pixels,
                                                 const std::vector<int32_t>& shaders) {
@@ -74,7 +74,7 @@ std::string shaderTableText(const std::vector<PixelHistory>& histories) {
     for (const PixelHistory& h : histories) {
         const ShaderRow r = shaderRow(h);
         cells[0].push_back(shaderNameOrNone(r.shader));
-        cells[1].push_back(colourText(r));
+        cells[1].push_back(shaderRowColour(r));
         cells[2].push_back(storedText(r.stored));
         cells[3].push_back(codesText(r));
     }

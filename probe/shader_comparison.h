@@ -27,6 +27,10 @@ struct ShaderRow {
 
 ShaderRow shaderRow(const PixelHistory& history);
 
+// The row's colour as the table gives it: a point's as computed, or what stays there
+// instead ("an outline", "the background").
+std::string shaderRowColour(const ShaderRow& row);
+
 // The table for the histories of one pixel, one under each shader: a line naming the
 // pixel, a heading, and a row per history.
 std::string shaderTableText(const std::vector<PixelHistory>& histories);

@@ -74,7 +74,7 @@ bool scanRow(const TriangleScan& scan, const TriangleVertices& tri, uint32_t row
     const YOrder& o = scan.order;
     const Vec4& lowest = projected[o.lowest];
     const float rowY = static_cast<float>(row);
-    const float y = lowest.y + rowY;
+    const float y = scanLineY(scan, row);
 
     const float xLong = edgeCrossing(lowest, projected[o.highest], y);
     const bool lower = y <= projected[o.middle].y;

@@ -49,23 +49,33 @@ struct RowScan {
     Span span;
 };
 
+// The scan line of a row: the lowest vertex's y plus the row number, in single precision.
+inline float scanLineY(const TriangleScan& scan, uint32_t row) {
+    return scan.projected[scan.order.lowest].y + static_cast<float>(row);
+}
+
 // Fills out with the row's span; false when the row plots nothing.
 bool scanRow(const TriangleScan& scan, const TriangleVertices& tri, uint32_t row, RowScan& out);
 
-// Hands every row of the triangle that plots under shader to consume, in drawing order.
-// projected holds the vertices after the perspective divide, in the triangle's own order;
-// tri the matching world positions and vertex normals. A shader out of range walks no
-// row: its walk would plot nothing and leave no other trace.
-template <typename Consume>
+// Every row, for a walk that wants them all: the frame's.
+struct EveryRow {
+    constexpr bool operator()(float /*y*/) const { return true; }
+};
+
+// Hands every row of the triangle that plots under shader, and whose scan line y wanted(y)
+// takes, to consume, in drawing order. projected holds the vertices after the perspective
+// divide, in the triangle's own order; tri the matching world positions and vertex normals.
+// A shader out of range walks no row: its walk would plot nothing and leave no other trace.
+template <typename Consume, typename Wanted = EveryRow>
 void walkTriangle(const Vec4 projected[3], const TriangleVertices& tri, int32_t shader,
-                  Consume&& consume) {
+                  Consume&& consume, Wanted&& wanted = {}) {
     if (!isShader(shader)) {
         return;
     }
     const TriangleScan scan = scanTriangle(projected);
     for (uint32_t row = 0; row < scan.rowCount; ++row) {
         RowScan r;
-        if (scanRow(scan, tri, row, r)) {
+        if (wanted(scanLineY(scan, row)) && scanRow(scan, tri, row, r)) {
             consume(r);
         }
     }
@@ -73,14 +83,15 @@ void walkTriangle(const Vec4 projected[3], const TriangleVertices& tri, int32_t 
 
 // The walk of one frame, for the frame itself and for a pixel's history alike: the mesh's
 // triangles in drawing order, each seen through viewProjection, hands each row that plots
-// under shader to row(t, tri, row), then the triangle's outline to outline(t, outline,
-// shown), shown while the outlines are on.
-template <typename Row, typename Outline>
+// under shader (and that wanted takes, by its scan line) to row(t, tri, row), then the
+// triangle's outline to outline(t, outline, shown), shown while the outlines are on.
+template <typename Row, typename Outline, typename Wanted = EveryRow>
 void walkFrame(const Mat4& viewProjection, int32_t shader, bool outlined, Row&& row,
-               Outline&& outline) {
+               Outline&& outline, Wanted&& wanted = {}) {
     for (int t = 0; t < kTriangleCount; ++t) {
         const MeshTriangle m = meshTriangle(viewProjection, t);
-        walkTriangle(m.projected, m.tri, shader, [&](const RowScan& r) { row(t, m.tri, r); });
+        walkTriangle(
+            m.projected, m.tri, shader, [&](const RowScan& r) { row(t, m.tri, r); }, wanted);
         outline(t, m.outline, outlined);
     }
 }

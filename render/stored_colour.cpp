@@ -11,7 +11,9 @@ uint8_t channelToByte(float c) {
     if (c >= 1.0f) {
         return 255;
     }
-    return static_cast<uint8_t>(std::lround(static_cast<double>(c) * 255.0));
+    // The nearest of c x 255, halves up. A float times 255 needs 32 bits and, with a half
+    // added, still fits a double exactly: this is the rounding, with no call to make.
+    return static_cast<uint8_t>(static_cast<double>(c) * 255.0 + 0.5);
 }
 
 Rgb8 colourToRgb8(float r, float g, float b) {

@@ -4,12 +4,21 @@
 
 namespace {
 
-// Exact for any two int32 vertices: the products below need more than 64 bits.
+// Exact for any two int32 vertices: the products below can need more than 64 bits, though
+// within a window's reach 64 do, and run faster (on the page, far faster).
 __extension__ typedef __int128 Wide;
 
 // ceil(n / d) for d > 0.
-Wide ceilDiv(Wide n, Wide d) {
+template <typename T>
+T ceilDiv(T n, T d) {
     return n >= 0 ? (n + d - 1) / d : -((-n) / d);
+}
+
+// The line's across coordinate at the pixel centre a + 1/2 along.
+template <typename T>
+T acrossAt(const WindowLine& line, int64_t a) {
+    return line.across0 +
+           ceilDiv<T>((2 * (T{a} - line.start) + 1) * line.across, 2 * T{line.along}) - 1;
 }
 
 int64_t magnitude(int64_t v) {
@@ -35,10 +44,11 @@ WindowLine windowLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 }
 
 bool linePixel(const WindowLine& line, int64_t a, int32_t& x, int32_t& y) {
-    // The line at the pixel centre a + 1/2 along.
-    const Wide b = line.across0 +
-                   ceilDiv((2 * (Wide{a} - line.start) + 1) * line.across, 2 * Wide{line.along}) -
-                   1;
+    constexpr int64_t kNarrow = int64_t{1} << 30;  // (2 kNarrow + 1) kNarrow fits 64 bits
+    const int64_t from = a - line.start;
+    const bool narrow = from > -kNarrow && from < kNarrow && line.across > -kNarrow &&
+                        line.across < kNarrow && line.along < kNarrow;
+    const Wide b = narrow ? Wide{acrossAt<int64_t>(line, a)} : acrossAt<Wide>(line, a);
     if (b < INT32_MIN || b > INT32_MAX) {
         return false;
     }

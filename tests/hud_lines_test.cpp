@@ -10,6 +10,9 @@
 
 namespace {
 
+// The tests of this file that change g_settings, each from the load values.
+using HudLinesTest = SettingsTest;
+
 // A key-help text with its run of blanks between the key name and the "=" spelled out.
 std::string help(const char* key, int blanks, const char* rest) {
     return std::string(key).append(blanks, ' ').append(rest);
@@ -20,7 +23,7 @@ struct ExpectedLine {
     float y;
 };
 
-TEST_F(SettingsTest, HudLinesAtTheLoadValues) {
+TEST_F(HudLinesTest, HudLinesAtTheLoadValues) {
     const ExpectedLine expected[kHudLineCount] = {
         {"Ambient Intensity: 0.2", 780},
         {"Light Colour: (255, 255, 255)", 760},

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The tests of this file that change g_settings, each from the load values.
+using InputTest = SettingsTest;
+
 // The overlay's rendering of a value: a default stream, 6 significant digits.
 std::string shown(float value) {
     std::ostringstream out;
@@ -151,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"0", 0.0f}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsTest, WThreeHundredTimesBringsTheLightExactlyToZeroAndBeyond) {
+TEST_F(InputTest, WThreeHundredTimesBringsTheLightExactlyToZeroAndBeyond) {
     for (int i = 0; i < 300; ++i) {
         onKeyboard('W', 0, 0);
     }
@@ -254,7 +257,40 @@ INSTANTIATE_TEST_SUITE_P(FromLoadValues, Cycling,
                                                        {4, 5, 0, 1, 2, 3}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsTest, UnboundKeysChangeNothing) {
+// A press that changes nothing, its setting at its bound, has a sentence of its own: at the
+// bound itself only, not past it, where the press sets the bound exactly.
+TEST_F(InputTest, APressAtItsLimitIsToldIt) {
+    const struct {
+        unsigned char key;
+        float ambient, light;
+        const char* said;  // null: the press changes its setting
+    } cases[] = {
+        {'A', 1.0f, 0.7f, "Ambient intensity is already at its highest."},
+        {'a', 1.0f, 0.7f, "Ambient intensity is already at its highest."},
+        {'A', kAmbientJustAboveOne, 0.7f, nullptr},
+        {'Z', 0.0f, 0.7f, "Ambient intensity is already at its lowest."},
+        {'O', 0.2f, 1.0f, "Light intensity is already at its highest."},
+        {'L', 0.2f, 0.0f, "Light intensity is already at its lowest."},
+        {'L', 0.2f, kLightIntensityJustBelowZero, nullptr},
+        {'O', 0.2f, 0.7f, nullptr},
+        {'W', 1.0f, 1.0f, nullptr},
+    };
+    for (const auto& c : cases) {
+        g_settings.ambientIntensity = c.ambient;
+        g_settings.light.intensity = c.light;
+        const SceneSettings before = g_settings;
+        const char* said = unchangedAtLimit(c.key);
+        EXPECT_EQ(said == nullptr ? "" : said, c.said == nullptr ? "" : std::string(c.said))
+            << c.key;
+        onKeyboard(c.key, 0, 0);
+        const bool unchanged = g_settings.ambientIntensity == before.ambientIntensity &&
+                               g_settings.light.intensity == before.light.intensity &&
+                               g_settings.light.position.z == before.light.position.z;
+        EXPECT_EQ(unchanged, c.said != nullptr) << c.key;
+    }
+}
+
+TEST_F(InputTest, UnboundKeysChangeNothing) {
     // ')' and ';' are TAB and Escape with the case bit set, 0xC1 and 0xE1 are A and a with
     // the high bit set, 2 is F2's special-key code: none of them is a binding.
     const unsigned char codes[] = {0,   1,   2,   8,   10,  13,  41,   59,   64,   91,   96,
@@ -268,7 +304,7 @@ TEST_F(SettingsTest, UnboundKeysChangeNothing) {
 
 // This program never starts the toolkit, as the snapshot tool's replay does not: Escape
 // must then only record the request, where the toolkit would end the process.
-TEST_F(SettingsTest, EscapeWithoutTheToolkitRecordsTheQuitRequestAndChangesNoSetting) {
+TEST_F(InputTest, EscapeWithoutTheToolkitRecordsTheQuitRequestAndChangesNoSetting) {
     ASSERT_EQ(glutGet(GLUT_INIT_STATE), 0);
     ASSERT_FALSE(quitRequested());
     onKeyboard(27, 0, 0);
@@ -277,7 +313,7 @@ TEST_F(SettingsTest, EscapeWithoutTheToolkitRecordsTheQuitRequestAndChangesNoSet
     expectSettingsEqual(g_settings, kLoadSettings);
 }
 
-TEST_F(SettingsTest, F2TogglesTheOutlineAndTwicePutsItBack) {
+TEST_F(InputTest, F2TogglesTheOutlineAndTwicePutsItBack) {
     SceneSettings expected = kLoadSettings;
     onSpecialKey(GLUT_KEY_F2, 0, 0);
     expected.wireframe = true;
@@ -286,7 +322,7 @@ TEST_F(SettingsTest, F2TogglesTheOutlineAndTwicePutsItBack) {
     expectSettingsEqual(g_settings, kLoadSettings);
 }
 
-TEST_F(SettingsTest, OtherSpecialKeysChangeNothing) {
+TEST_F(InputTest, OtherSpecialKeysChangeNothing) {
     // 9 and 32 are TAB and SPACE as characters, not as special keys.
     const int keys[] = {
         GLUT_KEY_F1, GLUT_KEY_F3, GLUT_KEY_F12, GLUT_KEY_LEFT, GLUT_KEY_UP, GLUT_KEY_HOME, 9,

@@ -10,7 +10,10 @@
 
 namespace {
 
-TEST_F(SettingsTest, WordsAtTheLoadValues) {
+// The tests of this file that change g_settings, each from the load values.
+using PictureWordsTest = SettingsTest;
+
+TEST_F(PictureWordsTest, WordsAtTheLoadValues) {
     EXPECT_EQ(pictureName(), "Phong shading of the Brass pyramid, light at (500, 300, 1500)");
     EXPECT_EQ(pictureFileName(), "prismadel-phong-brass.png");
     const SpokenSettings expected = {"Pixel shader: Phong",
@@ -22,7 +25,7 @@ TEST_F(SettingsTest, WordsAtTheLoadValues) {
     EXPECT_EQ(spokenSettings(), expected);
 }
 
-TEST_F(SettingsTest, WordsFollowTheSettings) {
+TEST_F(PictureWordsTest, WordsFollowTheSettings) {
     g_settings.shaderName = kShaderNames[kLightDirectionShader];
     g_settings.materialIndex = 8;
     g_settings.light.position = {-312.0f, 600.0f, -0.5f, 1.0f};

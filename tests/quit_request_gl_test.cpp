@@ -13,6 +13,9 @@
 
 namespace {
 
+// The tests of this file that change g_settings, each from the load values.
+using QuitRequestTest = SettingsTest;
+
 bool s_insideMainLoop = false;
 int s_idleCalls = 0;
 
@@ -33,7 +36,7 @@ void pressEscapeOnce() {
     }
 }
 
-TEST_F(SettingsTest, EscapeReturnsFromTheMainLoopWithStatusZeroAndChangesNoSetting) {
+TEST_F(QuitRequestTest, EscapeReturnsFromTheMainLoopWithStatusZeroAndChangesNoSetting) {
     ensureGlWindow();
     postQuitMessage(3);  // a status Escape must replace
     std::atexit(failIfExitedInsideTheLoop);

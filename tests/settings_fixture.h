@@ -6,9 +6,6 @@
 
 #include "app/settings.h"
 
-// Copied before main runs, while g_settings still holds what the program loads with.
-inline const SceneSettings kLoadSettings = g_settings;
-
 // Where the intensity keys lead from the load values just before they set a bound: eight
 // raises of the ambient and seven lowerings of the light intensity overshoot by a little.
 inline constexpr float kAmbientJustAboveOne = 0x1.000002p+0f;

@@ -14,10 +14,13 @@
 
 namespace {
 
+// The tests of this file that change g_settings, each from the load values.
+using ShareLinkTest = SettingsTest;
+
 constexpr const char* kLoadQuery =
     "shader=3&material=1&ambient=0.2&light-intensity=0.7&light=500,300,1500&outlines=off";
 
-TEST_F(SettingsTest, LoadValuesAsALinkAndACommand) {
+TEST_F(ShareLinkTest, LoadValuesAsALinkAndACommand) {
     EXPECT_EQ(shareQuery(std::nullopt), kLoadQuery);
     EXPECT_EQ(shareQuery(PicturePixel{511, 399}), std::string(kLoadQuery) + "&pin=511,399");
     EXPECT_EQ(snapshotCommand(std::nullopt, false),
@@ -25,7 +28,7 @@ TEST_F(SettingsTest, LoadValuesAsALinkAndACommand) {
               "--light-intensity 0.7 --light 500,300,1500 -o build/prismadel-phong-brass.png");
 }
 
-TEST_F(SettingsTest, CommandQuotesNamesWithBlanksAndTakesTheOutlinesAndTheProbe) {
+TEST_F(ShareLinkTest, CommandQuotesNamesWithBlanksAndTakesTheOutlinesAndTheProbe) {
     g_settings.activeShader = kNormalMapShader;
     g_settings.shaderName = kShaderNames[kNormalMapShader];
     g_settings.materialIndex = 0;
@@ -67,7 +70,7 @@ TEST(ShortestFloat, AsToCharsWritesIt) {
     }
 }
 
-TEST_F(SettingsTest, EverySettingAndThePinComeBackBitForBit) {
+TEST_F(ShareLinkTest, EverySettingAndThePinComeBackBitForBit) {
     for (const float value : kAwkwardFloats) {
         g_settings.activeShader = kLightDirectionShader;
         g_settings.shaderName = kShaderNames[kLightDirectionShader];
@@ -90,7 +93,7 @@ TEST_F(SettingsTest, EverySettingAndThePinComeBackBitForBit) {
     }
 }
 
-TEST_F(SettingsTest, ALinkMayListItsSettingsInAnyOrderAndLeaveThePinOut) {
+TEST_F(ShareLinkTest, ALinkMayListItsSettingsInAnyOrderAndLeaveThePinOut) {
     std::optional<PicturePixel> pin = PicturePixel{1, 1};
     std::string error;
     ASSERT_TRUE(applyShareQuery(
@@ -101,6 +104,28 @@ TEST_F(SettingsTest, ALinkMayListItsSettingsInAnyOrderAndLeaveThePinOut) {
     EXPECT_TRUE(g_settings.wireframe);
     EXPECT_EQ(g_settings.light.position.z, 3.0f);
     EXPECT_EQ(pin, std::nullopt);
+}
+
+// A link that names some settings only: the others take their load values, whatever the
+// settings were before.
+TEST_F(ShareLinkTest, ALinkMayNameSomeSettingsTheRestTakeTheirLoadValues) {
+    for (const char* query : {"light-intensity=4", "pin=3,4&shader=5"}) {
+        g_settings.materialIndex = 7;
+        g_settings.wireframe = true;
+        std::optional<PicturePixel> pin;
+        std::string error;
+        ASSERT_TRUE(applyShareQuery(query, pin, error)) << query << ": " << error;
+        SceneSettings expected = kLoadSettings;
+        if (std::string(query) == "light-intensity=4") {
+            expected.light.intensity = 4.0f;
+            EXPECT_EQ(pin, std::nullopt);
+        } else {
+            expected.activeShader = kLightDirectionShader;
+            expected.shaderName = kShaderNames[kLightDirectionShader];
+            EXPECT_EQ(pin, (PicturePixel{3, 4}));
+        }
+        expectSettingsEqual(g_settings, expected);
+    }
 }
 
 struct BadLink {
@@ -116,7 +141,7 @@ std::string withSetting(const std::string& name, const std::string& value) {
                          name + "=" + value);
 }
 
-TEST_F(SettingsTest, ABadLinkIsRefusedWithItsReasonAndChangesNothing) {
+TEST_F(ShareLinkTest, ABadLinkIsRefusedWithItsReasonAndChangesNothing) {
     const std::string load = kLoadQuery;
     const BadLink cases[] = {
         {"", "a part of it is not NAME=VALUE"},
@@ -124,8 +149,6 @@ TEST_F(SettingsTest, ABadLinkIsRefusedWithItsReasonAndChangesNothing) {
         {load + "&shader=1", "shader is given twice"},
         {load + "&<script>alert(1)</script>=1", "it holds a setting the page does not know"},
         {load + "&Shader=1", "it holds a setting the page does not know"},
-        {"shader=3&material=1&ambient=0.2&light-intensity=0.7&light=500,300,1500",
-         "outlines is missing"},
         {withSetting("shader", "6"), "shader is not a number from 0 to 5"},
         {withSetting("shader", "-1"), "shader is not a number from 0 to 5"},
         {withSetting("shader", "Phong"), "shader is not a number from 0 to 5"},

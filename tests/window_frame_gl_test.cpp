@@ -14,6 +14,9 @@
 
 namespace {
 
+// The tests of this file that change g_settings, each from the load values.
+using WindowFrameTest = SettingsTest;
+
 // The rows of the "Pixel shader: " line (baseline 630), clear of the lines above and
 // below and of the mesh, which starts right of x = 360.
 constexpr int kLeft = 0, kBottom = 624, kWidth = 300, kHeight = 20;
@@ -34,7 +37,7 @@ std::vector<unsigned char> lineReading(const std::string& shader) {
     return shaderLine();
 }
 
-TEST_F(SettingsTest, OverlayNamesTheShaderOfTheFrameBefore) {
+TEST_F(WindowFrameTest, OverlayNamesTheShaderOfTheFrameBefore) {
     ensureGlWindow();
     const std::vector<unsigned char> phong = lineReading("Phong");
     const std::vector<unsigned char> normalMap = lineReading("Normal Map");

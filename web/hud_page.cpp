@@ -11,4 +11,7 @@ void drawHud() {
     for (int i = 0; i < kHudLineCount; ++i) {
         prismadel_showHudLine(i, lines[i].text.c_str(), lines[i].x, lines[i].y);
     }
+    // Where the overlay's text would not read on the picture, this names what it shows.
+    prismadel_showPictureCaption(
+        (lines[kShaderLine].text + "; " + lines[kMaterialNameLine].text).c_str());
 }

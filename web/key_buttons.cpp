@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "app/input.h"
 #include "app/input_replay.h"
 #include "app/key_names.h"
 #include "overlay/hud_lines.h"
@@ -36,7 +37,17 @@ void addKeyButtons() {
 
 // After Escape the replay hands nothing on, as the keys then reach no handler.
 EMSCRIPTEN_KEEPALIVE void prismadel_pressKeyButton(int index) {
-    replayInputs({s_inputs[index]});
+    const ReplayInput& input = s_inputs[index];
+    if (input.kind == InputKind::kKey) {
+        prismadel_noteKeyAtLimit(input.code);
+    }
+    replayInputs({input});
+}
+
+EMSCRIPTEN_KEEPALIVE void prismadel_noteKeyAtLimit(int key) {
+    if (const char* said = unchangedAtLimit(static_cast<unsigned char>(key))) {
+        prismadel_say(said);
+    }
 }
 
 // Enter at the keyboard's cursor does what a left click there does.

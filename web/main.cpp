@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     }
     applyPageLink();
     emscripten_set_window_title(kWindowTitle);
+    prismadel_watchOverlay();
     prismadel_giveKeysToThePicture();
     prismadel_leaveTouchesToTheBrowser();
     alignWithBrowserPixels();

@@ -5,21 +5,20 @@
 #include <string>
 
 #include "app/quit_request.h"
-#include "probe/colour_text.h"
 #include "probe/history_text.h"
 #include "probe/pixel_history.h"
-#include "probe/pixel_notes.h"
 #include "scene/window_geometry.h"
 #include "web/page.h"
-#include "web/probe_details.h"
+#include "web/probe_panel.h"
 #include "web/share_state.h"
 
 namespace {
 
 std::optional<WindowPixel> s_previewed;
 std::optional<WindowPixel> s_pinned;
-std::string s_shown;  // what the panel was given since it last changed pixel
+std::string s_shown;  // the history's text the panel was given since it last changed pixel
 std::optional<WindowPixel> s_shownPixel;
+bool s_detailsShown = false;  // the details of the history shown
 
 bool inWindow(int x, int y) {
     return x >= 0 && x < kWindowWidth && y >= 0 && y < kWindowHeight;
@@ -53,17 +52,19 @@ void showProbe() {
         return;
     }
     const PixelHistory history = pixelHistories({*shown}).front();
-    const std::string text = historyText(history);
-    if (text == s_shown && shown == s_shownPixel) {
+    // The text tells the whole history: where it has not changed, neither has the rest.
+    std::string text = historyText(history);
+    const bool same = text == s_shown && shown == s_shownPixel;
+    if (same && s_detailsShown) {
         return;
     }
-    const bool pinned = !s_previewed;
-    prismadel_showProbe(shown->x, shown->y, pinned, text.substr(0, text.find('\n')).c_str(),
-                        storedText(history.stored).c_str(), pixelVerdict(history).c_str(),
-                        text.c_str());
-    showProbeDetails(history);
-    s_shown = text;
+    // A pointer that moves shows a new pixel at every frame: the details, which cost more
+    // than the rest together, wait for it to rest a frame. A pin, and a stop, have them at once.
+    const bool details = same || !s_previewed || quitRequested();
+    prismadel_showProbe(shown->x, shown->y, !s_previewed, probeAccount(history, details).c_str());
+    s_shown = std::move(text);
     s_shownPixel = shown;
+    s_detailsShown = details;
 }
 
 std::optional<PicturePixel> pinnedPixel() {
@@ -115,4 +116,12 @@ EMSCRIPTEN_KEEPALIVE void prismadel_unpin() {
         prismadel_showProbeEnded();
     }
     showIfStopped();
+}
+
+EMSCRIPTEN_KEEPALIVE void prismadel_togglePin(int x, int y) {
+    if (pinnedPixel() == PicturePixel{x, y}) {
+        prismadel_unpin();
+    } else {
+        prismadel_pinPixel(x, y);
+    }
 }

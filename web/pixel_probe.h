@@ -21,11 +21,4 @@ void showProbe();
 std::optional<PicturePixel> pinnedPixel();
 void pinPixel(const std::optional<PicturePixel>& pixel);
 
-// The page's calls, each with a pixel counted from the top left, as the mouse callback
-// counts it: a preview (a pixel outside the canvas ends it), its end (the panel goes back
-// to the pin, or keeps the last history), a pin, and letting the pin go. After Escape, when
-// no frame comes, each shows its history at once.
-extern "C" void prismadel_probePixel(int x, int y);
-extern "C" void prismadel_endProbe();
-extern "C" void prismadel_pinPixel(int x, int y);
-extern "C" void prismadel_unpin();
+// The page's calls into the probe are listed in web/page.h.

@@ -29,6 +29,7 @@ void add(int32_t x, int32_t y, const Rgb8& c) {
 
 void presentFrame(const FramePlot& frame) {
     s_points.clear();
+    s_points.reserve(frame.points.size());
     const Rgb8 outline = storedOutline();
     // In drawing order: each triangle's points inside the window, then its outline.
     for (int t = 0; t < kTriangleCount; ++t) {
@@ -40,8 +41,8 @@ void presentFrame(const FramePlot& frame) {
         }
         if (frame.outlined[t]) {
             forEachOutlineLine(frame.outlines[t], [&](const OutlineLine& l) {
-                forEachLinePixel(windowLine(l.x0, l.y0, l.x1, l.y1), kWindowWidth,
-                                 kWindowHeight, [&](int32_t x, int32_t y) { add(x, y, outline); });
+                forEachLinePixel(windowLine(l.x0, l.y0, l.x1, l.y1), kWindowWidth, kWindowHeight,
+                                 [&](int32_t x, int32_t y) { add(x, y, outline); });
             });
         }
     }

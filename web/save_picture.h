@@ -11,5 +11,4 @@ void watchSaveButton();
 // After a frame: saves it if a save was asked for and the frame shows the picture.
 void savePictureIfAsked();
 
-// The page's call when the button is pressed.
-extern "C" void prismadel_askToSavePicture();
+// The page's call when the button is pressed is listed in web/page.h.

@@ -40,6 +40,7 @@ FULL_SIZE = (1600, 1000)  # the picture 1:1 wherever the viewport is at least th
 
 
 SMALLEST_TEXT = 11  # CSS pixels
+OVERLAY_TEXT = 10  # the least the overlay's text, scaled with the canvas, may read at
 
 
 # What Emscripten's GL emulation says at every load, on the console as warnings. It cannot be
@@ -72,8 +73,10 @@ FRAME_GATE = """
       original.apply(console, args);
     };
   }
-  // What the live region says: each text it is given, once the page is there.
-  const said = new MutationObserver(() => {});
+  // What the live region says: each text it is given, once the page is there, kept until a
+  // step reads it, whether it was given during a frame or, as for a key, between two.
+  const saidRecords = [];
+  const said = new MutationObserver((records) => saidRecords.push(...records));
   document.addEventListener('DOMContentLoaded', () => said.observe(
       document.getElementById('said'), {childList: true, characterData: true, subtree: true}));
   // A saved picture does not reach the disk: its name and bytes are kept here.
@@ -88,7 +91,8 @@ FRAME_GATE = """
       reader.readAsDataURL(blob);
     });
   }, true);
-  window.frameGate = { queue, keys, errors, logged, said, saved, requests: () => requests };
+  window.frameGate = { queue, keys, errors, logged, said, saidRecords, saved,
+                       requests: () => requests };
 })();
 """
 
@@ -115,7 +119,8 @@ PROBE_DETAILS = """return (() => {
   return {shown: !details.hidden,
           notes: [...document.querySelectorAll('#probe-notes > li')].map((li) =>
               [li.querySelector('b').textContent,
-               ...[...li.querySelectorAll('li')].map((note) => note.textContent)]),
+               ...[...li.querySelectorAll('li')].map((note) =>
+                   [note.textContent, note.querySelector('a').getAttribute('href')])]),
           rows: [...document.querySelectorAll('#probe-shaders tr')].slice(1).map((tr) =>
               [tr.cells[0].textContent, tr.getAttribute('aria-current') === 'true',
                swatch(tr.cells[1]), tr.cells[1].textContent, tr.cells[3].textContent]),
@@ -164,7 +169,8 @@ if (arguments[0]) {
 const hud = [...document.getElementById('hud').children].map(
     (line) => [line.textContent, line.getAttribute('x'), line.getAttribute('y')]);
 const plain = [...document.querySelectorAll('#settings-lines li')].map((li) => li.textContent);
-const said = gate.said.takeRecords().filter((r) => r.type === 'childList' && r.addedNodes.length)
+const said = [...gate.saidRecords.splice(0), ...gate.said.takeRecords()]
+    .filter((r) => r.type === 'childList' && r.addedNodes.length)
     .map((r) => [...r.addedNodes].map((n) => n.textContent).join(''));
 const focused = document.activeElement;
 return {frames: due.length, ms, width: w, height: h, rgb, hud, plain, said,
@@ -186,9 +192,14 @@ const lines = document.getElementById('probe-lines');
 return {viewport: root.clientWidth, height: root.clientHeight,
         overflow: root.scrollWidth - root.clientWidth,
         canvas: box(document.getElementById('prismadel')),
-        first: lines.hidden ? null : ['probe-pixel', 'probe-stored', 'probe-verdict'].map(
+        first: lines.hidden ? null : ['probe-stored', 'probe-verdict', 'probe-pixel'].map(
             (id) => box(document.getElementById(id))),
         hud: getComputedStyle(hud).display === 'none' ? null : [m.e, m.f, m.a, m.d],
+        hudFont: parseFloat(getComputedStyle(hud).fontSize),
+        caption: getComputedStyle(document.getElementById('picture-caption')).display === 'none'
+                 ? null : [document.getElementById('picture-caption').textContent,
+                           ...box(document.getElementById('picture-caption'))],
+        verdict: box(document.getElementById('verdict')),
         settings: box(document.getElementById('settings')),
         probe: box(document.getElementById('probe')),
         buttons: [...document.querySelectorAll('#controls button')].map(

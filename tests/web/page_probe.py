@@ -5,9 +5,10 @@ import itertools
 import json
 import subprocess
 
-from tests.e2e.geometry import WINDOW_HEIGHT
+from tests.e2e.geometry import WINDOW_HEIGHT, WINDOW_WIDTH, light_xy
 from tests.e2e.window_test import TestFailed, expect
-from tests.web.page_common import LAYOUT, PROBE_DETAILS, PROBE_PANEL, canvas_point, send, wait_until
+from tests.web.page_common import (LAYOUT, PROBE_DETAILS, PROBE_PANEL, canvas_point, send, step,
+                                   wait_until)
 from tests.web.page_states import LAST, STOPPED_PROBED
 
 
@@ -52,7 +53,9 @@ def check_probe_details(engine, snapshot, argv, pixel, what):
         check=True, capture_output=True, text=True).stdout)
     expect(details["shown"] and details["caption"], f"{what}: the details {details}")
     notes = [[f"Write {i + 1}, {'a point' if w['kind'] == 'point' else 'the outline'} of "
-              f"triangle {w['triangle']}", *[n["text"] for n in w["notes"]]]
+              f"triangle {w['triangle']}",
+              *[[f"{n['code']}: {n['text']}", f"how-it-works.html#note-{n['code']}"]
+                for n in w["notes"]]]
              for i, w in enumerate(current["writes"])]
     expect(details["notes"] == notes, f"{what}: the notes read {details['notes']}, not {notes}")
     rows = []
@@ -95,3 +98,44 @@ def probe_stopped(engine, expected, note):
     expect(heard == sentence, f"after Escape, the cursor moved: the live region says {heard!r}")
     note(f"after Escape the pointer probes with no frame: {STOPPED_PROBED} at once, {said!r}; "
          f"the cursor moved right is said at once: {sentence!r}")
+
+
+# A pointer over the canvas at a point of the viewport, fractions and all, as a high-DPI
+# screen gives them: it moves there and presses the left button there. Returns the point as
+# the engine's events keep it (WebKitGTK keeps whole pixels only).
+POINTER_AT = """
+const canvas = document.getElementById('prismadel');
+const init = {clientX: arguments[0], clientY: arguments[1], pointerType: 'mouse',
+              isPrimary: true, button: 0, buttons: 1, bubbles: true};
+const moved = new PointerEvent('pointermove', init);
+canvas.dispatchEvent(moved);
+canvas.dispatchEvent(new PointerEvent('pointerdown', init));
+canvas.dispatchEvent(new PointerEvent('pointerup', {...init, buttons: 0}));
+return [moved.clientX, moved.clientY];
+"""
+# Canvas pixels, fractions of them, a pointer is put at: near a pixel's edges and within.
+POINTED = [(300.03, 150.97), (299.97, 150.03), (611.5, 420.25)]
+
+
+def check_pointer_rule(engine, what):
+    """A click and the probe name the same canvas pixel for a pointer anywhere on a scaled
+    canvas, at fractional positions: the one that the pointer's position lies on."""
+    agreed = []
+    for point in POINTED:
+        left, top, width, height = engine.run("const b = document.getElementById('prismadel')"
+                                              ".getBoundingClientRect(); return [b.left, b.top,"
+                                              " b.width, b.height]")
+        client = [left + point[0] * width / WINDOW_WIDTH, top + point[1] * height / WINDOW_HEIGHT]
+        client = engine.run(POINTER_AT, *client)
+        result = step(engine, False)
+        pixel = [int((client[0] - left) * WINDOW_WIDTH / width),
+                 int((client[1] - top) * WINDOW_HEIGHT / height)]
+        light = light_xy(pixel)
+        window = [pixel[0], WINDOW_HEIGHT - 1 - pixel[1]]
+        expect(result["plain"][3].startswith(f"Light Position: ({light[0]}, {light[1]}, ") and
+               result["probe"]["pixel"] == window,
+               f"{what}: a pointer at {client} over canvas pixel {pixel}: the light at "
+               f"{result['plain'][3]!r}, the probe at window pixel {result['probe']['pixel']}, "
+               f"not {window}")
+        agreed.append(tuple(pixel))
+    return agreed

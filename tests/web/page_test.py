@@ -89,6 +89,7 @@ def run_wide(engine, url, expected, hud_frames, served, note):
         note(f"frame time{' with the pointer probing' if probing else ''}: median "
              f"{times[TIMED_FRAMES // 2]:.1f} ms over {TIMED_FRAMES} frames (callbacks and "
              f"drawing finished; fastest {times[0]:.1f}, slowest {times[-1]:.1f})")
+    note(pointer_cost(engine))
     note(f"fetched from the page: {check_fetches(engine, served)}")
 
     lose_and_restore(engine, expected, hud_frames[-1], note)
@@ -101,6 +102,26 @@ def run_wide(engine, url, expected, hud_frames, served, note):
     probe_stopped(engine, expected, note)
     lose_and_restore_stopped(engine, expected, hud_frames[-1], note)
     note(f"console: {check_console(engine, 'at the end')}")
+
+
+def pointer_cost(engine):
+    """The main thread's time a frame, as the page itself times its frames (drawing and the
+    work after), with the pointer off the picture and with it moving a pixel each frame over
+    the pyramid; the difference is what moving the pointer costs."""
+    layout = engine.run(LAYOUT)
+    left, top, width, _ = layout["canvas"]
+    engine.move(int(left + width + 40), int(top + 10))
+    medians = []
+    for moving in (False, True):
+        for i in range(TIMED_FRAMES):
+            if moving:
+                engine.move(*canvas_point(layout, (420 + i, 300 + i)))
+            step(engine, False)
+        times = sorted(engine.run(f"return Module.frameTimes.slice(-{TIMED_FRAMES})"))
+        medians.append(times[TIMED_FRAMES // 2])
+    return (f"the page's own frame times: median {medians[0]:.2f} ms with the pointer off the "
+            f"picture, {medians[1]:.2f} ms with it moving a pixel a frame over the pyramid: "
+            f"{medians[1] - medians[0]:.2f} ms a frame for the moving pointer")
 
 
 def main():
@@ -153,11 +174,11 @@ def main():
             run_narrow(engine, url, args.snapshot, directory, args.axe, note)
             guide_page.check_guide(engine, url, args.axe, note)
             # Emscripten's Browser without one of the functions the page reaches into.
-            internal = "calculateMouseEvent:function"
+            internal = "onKeyup:function"
             expect(script.count(internal) == 1, f"prismadel.js defines {internal} "
                    f"{script.count(internal)} times")
             broken = gated_copy(args.page, directory, "broken",
-                                script.replace(internal, "calculateMouseEventGone:function"))
+                                script.replace(internal, "onKeyupGone:function"))
             broken_server, broken_port = start_server(broken)
             try:
                 run_broken(engine, f"http://127.0.0.1:{broken_port}/", note)

@@ -1,6 +1,7 @@
 """The picture and its answer: the keyboard's cursor, the marks, a pin, the share link and
 the snapshot command, a link that cannot be read, and starting again after Escape."""
 
+import json
 import os
 import shlex
 import subprocess
@@ -29,6 +30,7 @@ CURSOR_KEYS = ["SHIFT+RIGHT"] * 3 + ["DOWN"] * 2
 
 
 CURSOR = (542, 402)
+CENTRE = (512, 400)  # where the keyboard's cursor stands at load
 
 
 CURSOR_REST = 20  # frames after its last move, when a screen reader hears where it is
@@ -194,6 +196,67 @@ def check_share(engine, url, argv, result, snapshot, directory, note):
          "pinned history, the same link and command")
 
 
+def check_keyboard_pin(engine, note):
+    """On a page opened from a link with a pin: P at the keyboard's cursor (the centre, as at
+    any load) pins its pixel, P again lets that pin go, and a third pins it again; while a pin
+    holds the arrows move the cursor and its mark, the panel staying on the pin, until P pins
+    the cursor's pixel."""
+    def panel():
+        return step(engine, False)["probe"]
+
+    centre = [CENTRE[0], WINDOW_HEIGHT - 1 - CENTRE[1]]
+    send(engine, "p")
+    pinned = panel()
+    expect(pinned["pinned"] and pinned["pixel"] == centre,
+           f"P at the cursor, the link's pin elsewhere: the panel {pinned}")
+    send(engine, "P")
+    unpinned = panel()
+    marks = engine.run(MARKS)
+    expect(not unpinned["pinned"] and unpinned["ended"] and marks["pin"] is None,
+           f"P at the pinned cursor: the panel {unpinned}, the pin's mark {marks['pin']}")
+    send(engine, "p")
+    for _ in range(2):
+        send(engine, "RIGHT")
+    moved = panel()
+    marks = engine.run(MARKS)
+    expect(moved["pinned"] and moved["pixel"] == centre and
+           marks["hover"] == f"translate({CENTRE[0] + 2.5} {CENTRE[1] + 0.5})",
+           f"the arrows with a pin: the panel {moved}, the cursor's mark {marks['hover']}")
+    send(engine, "p")
+    anew = panel()
+    expect(anew["pinned"] and anew["pixel"] == [centre[0] + 2, centre[1]],
+           f"P at the moved cursor: the panel {anew}")
+    note(f"P at the cursor pinned {CENTRE}, P again let it go, a third P pinned it; two "
+         f"arrows moved the cursor's mark to {marks['hover']} with the panel kept on the pin, "
+         f"and P pinned the cursor's pixel {CENTRE[0] + 2},{CENTRE[1]}")
+
+
+def check_limit_and_start_here(engine, url, note):
+    """O at the light's highest intensity changes nothing, and the live region says so, once;
+    after Escape, Start again from this state opens the link of the state shown."""
+    heard = []
+    for _ in range(4):
+        send(engine, "o")
+        heard.append(step(engine, False)["said"])
+    sentence = "Light intensity is already at its highest."
+    expect(heard[2] == ["Light Intensity: 1."] and heard[3] == [sentence],
+           f"O four times from 0.7: the live region said {heard}")
+    link, _ = engine.run(SHARE)
+    send(engine, "ESC")
+    if engine.run("return window.frameGate.queue.length"):
+        step(engine, False)
+    check_stopped(engine, "Escape")
+    engine.run("document.getElementById('start-again-here').click()")
+    wait_until(engine, f"return location.href === {json.dumps(link)} && window.frameGate && "
+               "window.frameGate.queue.length", "Start again from this state opened no link")
+    step(engine, False)
+    result = step(engine, False)
+    expect(result["plain"][2] == "Light Intensity: 1",
+           f"started again from the state shown: the settings read {result['plain'][:4]}")
+    note(f"O at the highest intensity: {sentence!r} said once; after Escape, Start again from "
+         f"this state opened {link!r}, its light intensity 1")
+
+
 def check_start_again(engine, expected, load_hud, note):
     """Escape's button pressed with Enter (the focus moving on before the button is
     disabled), or Escape, then the button that starts again: the load's frames, black then
@@ -211,6 +274,7 @@ def check_start_again(engine, expected, load_hud, note):
     else:
         engine.press(browsers.MOUSE, *element_point(engine, "start-again"))
     wait_until(engine, "return location.search === '' && window.frameGate && "
+               "!window.frameGate.saidRecords.length && "
                "!window.frameGate.said.takeRecords().length && window.frameGate.queue.length",
                "Start again loaded no fresh page")
     run_frame(engine, Frame("first"), 1, load_hud[0], expected, note)
@@ -234,6 +298,10 @@ def run_workbench(engine, url, snapshot, directory, expected, load_hud, axe_path
     argv, result = check_pin(engine, layout, snapshot, clicked, note)
     check_share(engine, url, argv, result, snapshot, directory, note)
     note(check_axe(engine, axe_path, "the page with a pin, opened from its link"))
+    check_keyboard_pin(engine, note)
+    check_limit_and_start_here(engine, url, note)
+    engine.load(url)
+    step(engine, False)
     check_start_again(engine, expected, load_hud, note)
 
 
@@ -252,6 +320,16 @@ def check_bad_link(engine, url, note):
            f"a link that cannot be read: the settings {result['plain'][:5]}, the panel "
            f"{result['probe']}")
     note(f"a link with an unknown setting: {fault[1]!r}, as text; the load values kept")
+    # A link that names some settings only: the rest take their load values.
+    engine.load(url + "?light-intensity=4")
+    step(engine, False)
+    result = step(engine, False)
+    hidden = engine.run("return document.getElementById('link-fault').hidden")
+    expect(hidden and result["plain"][:4] == [
+        "Ambient Intensity: 0.2", "Light Colour: (255, 255, 255)", "Light Intensity: 4",
+        "Light Position: (500, 300, 1500)"],
+           f"a link of one setting: the fault hidden {hidden}, the settings {result['plain'][:4]}")
+    note("a link of one setting, ?light-intensity=4: read, the rest at their load values")
 
 
 def run_broken(engine, url, note):
@@ -260,5 +338,5 @@ def run_broken(engine, url, note):
     wait_until(engine, "return !document.getElementById('page-fault').hidden",
                "a missing Emscripten internal not named on the page")
     text = engine.run("return document.getElementById('page-fault').textContent")
-    expect("Browser.calculateMouseEvent" in text, f"the page says {text!r}")
-    note(f"Emscripten without Browser.calculateMouseEvent: the page says {text!r}")
+    expect("GLUT.onKeyup" in text, f"the page says {text!r}")
+    note(f"Emscripten without GLUT.onKeyup: the page says {text!r}")
