@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -290,11 +289,12 @@ TEST_F(PixelNotesTest, EachNoteWhereItsNumbersHoldIt) {
 
 // The most significant digits of a number in the text: those after its leading zeros.
 size_t mostDigits(const std::string& text) {
-    static const std::regex number("[0-9][0-9.]*");
     size_t most = 0;
-    for (auto m = std::sregex_iterator(text.begin(), text.end(), number);
-         m != std::sregex_iterator(); ++m) {
-        std::string digits = m->str();
+    for (size_t at = text.find_first_of("0123456789"); at != std::string::npos;
+         at = text.find_first_of("0123456789", at)) {
+        const size_t end = std::min(text.find_first_not_of("0123456789.", at), text.size());
+        std::string digits = text.substr(at, end - at);
+        at = end;
         digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
         digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
         most = std::max(most, digits.size());

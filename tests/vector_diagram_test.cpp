@@ -1,6 +1,5 @@
 #include "probe/vector_diagram.h"
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -27,25 +26,34 @@ struct TextBox {
     double left, top, right, bottom;
 };
 
+// The value of the attribute in an element's attributes, or "" where it has none.
+std::string attribute(const std::string& attributes, const std::string& name) {
+    const std::string key = " " + name + "=\"";
+    const size_t at = attributes.find(key);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const size_t from = at + key.size();
+    return attributes.substr(from, attributes.find('"', from) - from);
+}
+
 std::vector<TextBox> textBoxes(const std::string& svg) {
-    static const std::regex element("<text([^>]*)>([^<]*)</text>");
-    static const std::regex x(" x=\"([-0-9.e]+)\""), y(" y=\"([-0-9.e]+)\""),
-        anchor(" text-anchor=\"(\\w+)\"");
     std::vector<TextBox> boxes;
-    for (auto m = std::sregex_iterator(svg.begin(), svg.end(), element);
-         m != std::sregex_iterator(); ++m) {
-        const std::string attributes = (*m)[1], text = (*m)[2];
-        std::smatch mx, my, ma;
-        std::regex_search(attributes, mx, x);
-        std::regex_search(attributes, my, y);
-        const std::string how = std::regex_search(attributes, ma, anchor) ? ma[1].str() : "start";
+    for (size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at)) {
+        const size_t close = svg.find('>', at), end = svg.find("</text>", close);
+        const std::string attributes = svg.substr(at + 5, close - at - 5);
+        const std::string text = svg.substr(close + 1, end - close - 1);
+        at = end;
+        const std::string anchor = attribute(attributes, "text-anchor");
+        const std::string how = anchor.empty() ? "start" : anchor;
         size_t characters = 0;
         for (const char c : text) {
             characters += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
         }
         const double width = 7.5 * static_cast<double>(characters);
-        const double at = std::stod(mx[1]), baseline = std::stod(my[1]);
-        const double left = how == "end" ? at - width : how == "middle" ? at - width / 2 : at;
+        const double x = std::stod(attribute(attributes, "x"));
+        const double baseline = std::stod(attribute(attributes, "y"));
+        const double left = how == "end" ? x - width : how == "middle" ? x - width / 2 : x;
         boxes.push_back({text, left, baseline - 11.0, left + width, baseline + 3.0});
     }
     return boxes;
