@@ -225,6 +225,30 @@ std::string snapshotCommand(const std::optional<PicturePixel>& probe, bool windo
     return command + flags;
 }
 
+// As it is where it holds only characters that mean nothing to the shell, else in single
+// quotes, each quote in it closed, escaped and reopened.
+std::string shellQuoted(std::string text) {
+    if (text.starts_with('-')) {
+        text = "./" + text;  // not an option
+    }
+    const bool plain = !text.empty() && text.find_first_not_of(
+                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                            "0123456789._/-+,=:@") == std::string::npos;
+    if (plain) {
+        return text;
+    }
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+std::string compareCommand(const std::string& theirs) {
+    return "build/release/prismadel-snapshot --state " + shellQuoted(shareQuery(std::nullopt)) +
+           " --compare " + shellQuoted(theirs);
+}
+
 std::vector<std::array<std::string, 2>> pictureTexts(const std::optional<PicturePixel>& probe,
                                                      bool window, const std::string& flags) {
     return {{"Software", "Prismadel"}, {"Comment", snapshotCommand(probe, window, flags)}};

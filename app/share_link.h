@@ -32,6 +32,13 @@ bool applyShareQuery(std::string_view query, std::optional<PicturePixel>& pin, s
 std::string snapshotCommand(const std::optional<PicturePixel>& probe, bool window,
                             const std::string& flags = "");
 
+// The command that compares a learner's picture, the file theirs, with ours in the state
+// g_settings holds: --state with shareQuery's query. Both are quoted for the shell.
+std::string compareCommand(const std::string& theirs);
+
+// A file's name as one word of a POSIX shell, quoted where it needs to be.
+std::string shellQuoted(std::string name);
+
 // What a saved picture says of itself, as PNG text chunks (keyword, text): "Software"
 // Prismadel, and as its "Comment" the command that draws it again.
 std::vector<std::array<std::string, 2>> pictureTexts(const std::optional<PicturePixel>& probe,

@@ -7,24 +7,20 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "probe/pixel_notes.h"
 #include "render/shader_kind.h"
 #include "render/shader_quantities.h"
 
 namespace {
 
-// Every number a float: nlohmann writes each in the fewest digits that read back to it,
-// and a number that is not finite as null. Keys keep the order they are set in.
-using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
-                                  std::int64_t, std::uint64_t, float>;
+using Json = FloatJson;
 
-// u alone is a double, the very one the text prints and the frame blends with: its place is
-// held by null, and it is written into the text after, as nlohmann writes a double.
 constexpr std::string_view kUPlaceholder = "\"u\":null";
 
-std::string withUs(std::string text, const std::vector<double>& us) {
+}  // namespace
+
+std::string dumpWithUs(const FloatJson& j, const std::vector<double>& us) {
+    std::string text = j.dump();
     size_t at = 0;
     for (const double u : us) {
         at = text.find(kUPlaceholder, at);
@@ -34,6 +30,8 @@ std::string withUs(std::string text, const std::vector<double>& us) {
     }
     return text;
 }
+
+namespace {
 
 Json colourJson(const Colour& c) {
     return Json::array({c.r, c.g, c.b});
@@ -107,5 +105,5 @@ std::string historyJson(const PixelHistory& h) {
         write["stored"] = storedJson(w.stored);
         writes.push_back(std::move(write));
     }
-    return withUs(j.dump(), us);
+    return dumpWithUs(j, us);
 }

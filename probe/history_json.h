@@ -2,9 +2,23 @@
 // is built from the very same object.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "probe/pixel_history.h"
+
+// Every number a float: nlohmann writes each in the fewest digits that read back to it,
+// and a number that is not finite as null. Keys keep the order they are set in.
+using FloatJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
+                                       std::int64_t, std::uint64_t, float>;
+
+// The text of j, where each "u": null holds the place of the next of us: u alone is a
+// double, the very one the text prints and the frame blends with, written as nlohmann
+// writes a double.
+std::string dumpWithUs(const FloatJson& j, const std::vector<double>& us);
 
 // One object: "picture" and "window" [x, y], "shader", "material", "stored" [R, G, B]
 // and "writes" in drawing order. A point write has "kind": "point", "triangle", its row

@@ -33,7 +33,8 @@ struct PointShading {
     float t;   // the span percentage, after the reversal
     double u;  // t / 100: 0 on the long edge, 1 on the short one
     Vec4 position;
-    Vec4 normal;  // normalised, as the shaders get it; Normal Map's quantity N
+    Vec4 blendedNormal;  // the span's blend of its ends' normals, before it is normalised
+    Vec4 normal;         // normalised, as the shaders get it; Normal Map's quantity N
     ShaderValues values;
     std::vector<ColourTerm> colourTerms;  // summed in this order; none for the two maps
     Colour colour;                        // as computed, unclamped

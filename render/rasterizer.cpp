@@ -109,6 +109,7 @@ bool scanRow(const TriangleScan& scan, const TriangleVertices& tri, uint32_t row
            .xLong = xLong,
            .xShort = xShort,
            .right = right,
+           .edges = {o.lowest, o.highest, start, end, tLong, tShort},
            .span = {
                .firstColumn = firstColumn,
                .count = count,

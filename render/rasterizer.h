@@ -40,12 +40,23 @@ struct TriangleScan {
 
 TriangleScan scanTriangle(const Vec4 projected[3]);
 
+// Where a row's span ends lie on the triangle: the long edge from vertex longStart to
+// longEnd and the short edge from shortStart to shortEnd (the triangle's own entries), each
+// at its percentage along the edge.
+struct RowEdges {
+    int longStart, longEnd;
+    int shortStart, shortEnd;
+    float tLong;
+    float tShort;
+};
+
 // One row that plots: where its edges cross the scan line, and its span.
 struct RowScan {
     uint32_t row;
     float xLong;
     float xShort;
     float right;  // the span's right end, truncated on a reversed row
+    RowEdges edges;
     Span span;
 };
 

@@ -354,6 +354,7 @@ PointShading shadePoint(const Span& span, int32_t column, const Lighting& lighti
     PointShading out = {};
     parameterAt(span, column, out.t, out.u);
     out.position = first(load(positions, 0));
+    out.blendedNormal = first(load(normals, 0));
     out.normal = first(normalize(load(normals, 0)));
     switch (shader) {
         case kPlainShader:

@@ -1,6 +1,7 @@
 #include "tools/map_picture.h"
 
 #include "probe/colour_map.h"  // generated from matplotlib's table at build time
+#include "probe/comparison_map.h"
 #include "tools/map_legend.h"
 
 namespace {
@@ -52,4 +53,23 @@ bool mapPicture(const QuantityMap& map, RgbImage& picture,
                               : map.constant ? "constant " + map.low
                                              : map.low + " to " + map.high});
     return true;
+}
+
+bool comparisonMapPicture(const RgbImage& map, RgbImage& picture, std::string& error) {
+    Legend legend = {
+        "where their picture differs from ours: the largest difference of a "
+        "channel",
+        {},
+        std::to_string(kLeastShownDifference),
+        std::to_string(kMostShownDifference) + " or more",
+        "",
+        {{kMatchedGrey, "within 1"},
+         {kOnlyOursMagenta, "ours alone"},
+         {kOnlyTheirsCyan, "theirs alone"},
+         {kNeitherBlack, "neither"}},
+        ""};
+    for (int d = kLeastShownDifference; d <= kMostShownDifference; ++d) {
+        legend.bar.push_back(differenceColour(d));
+    }
+    return withLegend(map, legend, picture, error);
 }

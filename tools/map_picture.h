@@ -11,3 +11,6 @@
 // False with the reason in error when the legend cannot be set.
 bool mapPicture(const QuantityMap& map, RgbImage& picture,
                 std::vector<std::array<std::string, 2>>& texts, std::string& error);
+
+// The comparison's map of differences with its legend under it.
+bool comparisonMapPicture(const RgbImage& map, RgbImage& picture, std::string& error);

@@ -4,6 +4,8 @@
 #include <zlib.h>
 
 #include <csetjmp>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -97,4 +99,73 @@ void addPngTexts(std::string& bytes, const std::vector<std::array<std::string, 2
                                                     static_cast<uInt>(body.size()))));
     }
     bytes.insert(kAfterHeader, chunks);
+}
+
+namespace {
+
+struct Reading {
+    std::string_view bytes;
+    size_t at;
+};
+
+// libpng asks for the file's bytes in pieces; one it cannot have is an error.
+void readBytes(png_structp png, png_bytep data, size_t length) {
+    auto* r = static_cast<Reading*>(png_get_io_ptr(png));
+    if (r->bytes.size() - r->at < length) {
+        png_error(png, "the file is cut short");
+    }
+    std::memcpy(data, r->bytes.data() + r->at, length);
+    r->at += length;
+}
+
+void ignoreWarning(png_structp, png_const_charp) {}
+
+// The rows as they are stored: no gamma, no background, alpha dropped. As in writeRows, what
+// needs destroying lives in the caller, so that a jump skips no destructor.
+bool readRows(png_structp png, png_infop info, std::vector<png_byte>& rows,
+              std::vector<png_bytep>& starts, RgbImage& image) {
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        return false;
+    }
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const size_t channels = png_get_channels(png, info);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    rows.resize(static_cast<size_t>(width) * height * channels);
+    starts.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        starts[y] = rows.data() + static_cast<size_t>(y) * width * channels;
+    }
+    png_read_image(png, starts.data());
+    png_read_end(png, nullptr);
+    image.width = static_cast<int32_t>(width);
+    image.height = static_cast<int32_t>(height);
+    image.pixels.resize(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        const png_byte* p = rows.data() + i * channels;
+        image.pixels[i] = {p[0], p[1], p[2]};
+    }
+    return true;
+}
+
+}  // namespace
+
+bool decodePng(std::string_view bytes, RgbImage& image, std::string& error) {
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, keepErrorAndJump, ignoreWarning);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        error = "out of memory";
+        return false;
+    }
+    Reading reading = {bytes, 0};
+    png_set_read_fn(png, &reading, readBytes);
+    std::vector<png_byte> rows;
+    std::vector<png_bytep> starts;
+    const bool read = readRows(png, info, rows, starts, image);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return read;
 }

@@ -10,11 +10,15 @@
 #include "app/settings.h"
 #include "app/share_link.h"
 #include "overlay/number_text.h"
+#include "probe/comparison_map.h"
+#include "probe/comparison_report.h"
 #include "probe/quantity_map.h"
+#include "probe/test_vectors.h"
 #include "render/frame_picture.h"
 #include "render/rasterizer.h"
 #include "scene/mesh.h"
 #include "tools/escaped_text.h"
+#include "tools/learner_file.h"
 #include "tools/map_picture.h"
 #include "tools/output/output_files.h"
 #include "tools/output/output_target.h"
@@ -86,13 +90,20 @@ int main(int argc, char** argv) {
     }
     // Every target is looked at before the frame is drawn and before anything is written.
     std::vector<OutputFile> files;
-    for (const std::string* name : {&options.output, &options.points, &options.probeSvg}) {
+    for (const std::string* name :
+         {&options.output, &options.points, &options.probeSvg, &options.compareMap}) {
         if (!name->empty()) {
             files.emplace_back();
             if (!inspectTarget(*name, files.back().target, error)) {
                 return fail(error, kCannotWrite);
             }
         }
+    }
+
+    // Their picture is read before anything is written, so that a bad one writes nothing.
+    RgbImage theirs;
+    if (!options.compare.empty() && !readLearnerPicture(options.compare, theirs, error)) {
+        return fail(error, kBadArguments);
     }
 
     applyOptions(options);
@@ -108,7 +119,29 @@ int main(int argc, char** argv) {
         !printProbes(stdout, options.probes, options.probeJson, options.probeShaders)) {
         return fail(cannotWrite("standard output", errno), kCannotWrite);
     }
-    if (files.empty()) {  // only probed
+    std::string compareMap;
+    if (!options.compare.empty()) {
+        const FrameWrites frame = walkFrameWrites();
+        const Diagnosis diagnosis = diagnose(frame, theirs, options.compare);
+        const std::vector<WorstPixel> worst =
+            worstPixels(frame, diagnosis, theirs, options.compareWorst.value_or(kWorstPixels));
+        if (print(options.compareFormat == "json"
+                      ? comparisonJson(diagnosis, worst)
+                      : comparisonText(diagnosis, worst, options.compare)) != 0) {
+            return kCannotWrite;
+        }
+        RgbImage picture;
+        if (!options.compareMap.empty() &&
+            (!comparisonMapPicture(comparisonMap(frame, diagnosis, theirs), picture, error) ||
+             !encodePng(picture, compareMap, error))) {
+            return fail("cannot write " + options.compareMap + ": " + error, kCannotWrite);
+        }
+    }
+    if (options.exportTests &&
+        print(testVectors(*options.exportTests, options.exportFormat == "csv")) != 0) {
+        return kCannotWrite;
+    }
+    if (files.empty()) {  // only probed, compared or exported
         return 0;
     }
     size_t next = 0;
@@ -156,6 +189,12 @@ int main(int argc, char** argv) {
     }
     if (!options.probeSvg.empty()) {
         files[next++].bytes = probeSvg(options.probes.front());
+    }
+    if (!options.compareMap.empty()) {
+        addPngTexts(compareMap, {{"Software", "Prismadel"},
+                                 {"Comment", compareCommand(options.compare) + " --compare-map " +
+                                                 shellQuoted(options.compareMap)}});
+        files[next++].bytes = std::move(compareMap);
     }
     if (!writeOutputFiles(files, error)) {
         return fail(error, kCannotWrite);

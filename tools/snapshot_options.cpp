@@ -18,12 +18,13 @@
 
 #include "app/key_names.h"
 #include "app/settings.h"
+#include "app/share_link.h"
 #include "overlay/number_text.h"
 #include "overlay/picture_words.h"
 #include "render/shader_kind.h"
 #include "scene/materials.h"
 #include "scene/window_geometry.h"
-#include "tools/output/same_file.h"
+#include "tools/snapshot_rules.h"
 
 namespace {
 
@@ -100,11 +101,11 @@ const CLI::Validator kFloat(
     },
     "");
 
-// A whole number from 0 to last, in plain digits: CLI11 would read a leading 0 as octal and
-// take a sign. The text becomes the number without leading zeros.
-CLI::Validator pixelCoordinate(int last) {
+// A whole number from first to last, in plain digits: CLI11 would read a leading 0 as octal
+// and take a sign. The text becomes the number without leading zeros.
+CLI::Validator wholeNumber(int first, int last) {
     return CLI::Validator(
-        [last](std::string& text) {
+        [first, last](std::string& text) {
             text = withoutBlanks(text);
             const bool negative = text.rfind('-', 0) == 0;
             const std::string digits = text.substr(negative ? 1 : 0);
@@ -117,8 +118,10 @@ CLI::Validator pixelCoordinate(int last) {
                 return text + " is below 0";
             }
             const std::string number = digits.substr(std::min(significant, digits.size() - 1));
-            const std::string range = " is outside 0 to " + std::to_string(last);
-            if (number.size() > std::to_string(last).size() || std::stoi(number) > last) {
+            const std::string range =
+                " is outside " + std::to_string(first) + " to " + std::to_string(last);
+            if (number.size() > std::to_string(last).size() || std::stoi(number) > last ||
+                std::stoi(number) < first) {
                 return text + range;
             }
             text = number;
@@ -126,6 +129,27 @@ CLI::Validator pixelCoordinate(int last) {
         },
         "");
 }
+
+CLI::Validator pixelCoordinate(int last) {
+    return wholeNumber(0, last);
+}
+
+// A page's query as the tool takes it: the "?" that starts a link's query may be kept.
+std::string_view withoutQuestionMark(std::string_view query) {
+    return query.starts_with('?') ? query.substr(1) : query;
+}
+
+// A share link's query, read as the page reads it; g_settings is left as it was.
+const CLI::Validator kShareQuery(
+    [](std::string& query) {
+        const SceneSettings kept = g_settings;
+        std::optional<PicturePixel> pin;
+        std::string error;
+        const bool read = applyShareQuery(withoutQuestionMark(query), pin, error);
+        g_settings = kept;
+        return read ? std::string() : error;
+    },
+    "");
 
 // An empty name names no file, not the standard output.
 constexpr const char* kNoName = "\"\" names no file";
@@ -302,15 +326,22 @@ const char* const kFooter =
     "written directly. A name that leads to a descriptor of the tool (/dev/stdout,\n"
     "/dev/fd/N, /proc/self/fd/N, or a symlink to one) is written through it where it\n"
     "stands, appending where it appends, as the shell's > and >> would. Standard\n"
-    "output gets the probes' text first, then the --points file, then the --probe-svg\n"
-    "drawing, each named there. No two outputs may name one file that either would\n"
-    "replace, by device and inode. Every target is checked before any is written, and\n"
+    "output gets the probes' text first, then the --compare report, then the\n"
+    "--export-tests vectors, then the --points file, the --probe-svg drawing and the\n"
+    "--compare-map picture, each named there. No two outputs may name one file that\n"
+    "either would replace, by device and inode. Every target is checked before any is written, and\n"
     "the renames happen together. A signal removes the temporary files, but SIGKILL\n"
     "cannot be caught and may leave one behind. --map prints its summary on standard\n"
     "error.\n"
     "\n"
-    "Exit status: 0 written, 1 a file could not be written, 2 bad arguments or, with\n"
-    "--window, no display that freeglut can draw on.";
+    "--compare reads their picture before anything is written: one that it cannot take\n"
+    "(another size, grey, 16 bits, cut short, no PNG, PPM or TGA) writes nothing. The\n"
+    "report's verdicts, the catalogue of mistakes and the test vectors are explained\n"
+    "in docs/snapshot-tool.md and docs/how-it-works.md.\n"
+    "\n"
+    "Exit status: 0 written or compared, whatever the verdict, 1 a file could not be\n"
+    "written, 2 bad arguments, a picture --compare cannot take or, with --window, no\n"
+    "display that freeglut can draw on.";
 
 }  // namespace
 
@@ -418,12 +449,7 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
     // Checked once every option is read, -o included.
     app.add_option("--points", options.points,
                    "also write what the frame plots, to a file other than -o's")
-        ->check([&options](const std::string& path) {
-            return path.empty() ? std::string(kNoName)
-                   : targetsClash(path, options.output)
-                       ? "\"" + path + "\" is not a file other than the -o picture"
-                       : std::string();
-        })
+        ->check([](const std::string& path) { return path.empty() ? kNoName : ""; })
         ->type_name("FILE")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option_function<std::string>(
@@ -484,6 +510,77 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
         ->transform(numberList("two numbers lo,hi", {{kFloat}, {kFloat}}))
         ->type_name("LO,HI")
         ->trigger_on_parse();
+    app.add_option_function<std::string>(
+           "--state",
+           [&options](const std::string& query) {
+               options.state = query;
+               const SceneSettings kept = g_settings;
+               std::optional<PicturePixel> pin;
+               std::string error;
+               applyShareQuery(withoutQuestionMark(query), pin, error);
+               const SceneSettings& s = g_settings;
+               options.shader = s.activeShader;
+               options.material = s.materialIndex;
+               options.ambient = s.ambientIntensity;
+               options.lightIntensity = s.light.intensity;
+               options.light = {s.light.position.x, s.light.position.y, s.light.position.z};
+               options.wireframe = s.wireframe;
+               g_settings = kept;
+               if (pin) {
+                   options.probes.push_back(*pin);
+               }
+           },
+           "every setting from a page's share link: its query, with or without the ?, read as "
+           "strictly as the page reads it; its pin, if any, is a --probe. Not with the settings "
+           "flags; --keys and --click still follow it")
+        ->check(kShareQuery)
+        ->type_name("QUERY")
+        ->trigger_on_parse();
+    app.add_option("--compare", options.compare,
+                   "compare a learner's picture of this state with ours and say which known "
+                   "mistake explains the difference: a " +
+                       std::to_string(kWindowWidth) + " x " + std::to_string(kWindowHeight) +
+                       " PNG (8-bit RGB or RGBA), PPM (P6 or P3, maxval 255) or TGA (type 2 or "
+                       "10, 24 or 32 bits); the report goes to standard output")
+        ->check([](const std::string& path) { return path.empty() ? kNoName : ""; })
+        ->type_name("THEIRS")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--compare-format", options.compareFormat,
+                   "text, for people (the default), or json: one object")
+        ->check(CLI::IsMember({"text", "json"}))
+        ->type_name("FORMAT")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--compare-worst", options.compareWorst,
+                   "how many of the worst pixels to show with their histories, 0 to " +
+                       std::to_string(kMostWorstPixels) + "; default " +
+                       std::to_string(kWorstPixels))
+        ->transform(wholeNumber(0, static_cast<int>(kMostWorstPixels)))
+        ->type_name("N")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--compare-map", options.compareMap,
+                   "also write where the pictures differ as a PNG with its legend: within 1 "
+                   "dark grey, larger differences through the colour map over 2 to 64, ours "
+                   "alone magenta, theirs alone cyan")
+        ->check(kPngName)
+        ->type_name("FILE")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--export-tests", options.exportTests,
+                   "print test vectors for a learner's own functions at N telling pixels, 1 to " +
+                       std::to_string(kMostTestPixels) +
+                       ": each pixel's inputs and the value expected at every stage")
+        ->transform(wholeNumber(1, static_cast<int>(kMostTestPixels)))
+        ->type_name("N")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--format", options.exportFormat,
+                   "json (the default) or csv, for --export-tests")
+        ->check(CLI::IsMember({"json", "csv"}))
+        ->type_name("FORMAT")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    std::vector<const CLI::Option*> settingsFlags;
+    for (const char* name :
+         {"--shader", "--material", "--ambient", "--light-intensity", "--light", "--wireframe"}) {
+        settingsFlags.push_back(app.get_option(name));
+    }
     const size_t describedWidth = kHelpWidth - app.get_formatter()->get_column_width();
     for (CLI::Option* option : app.get_options()) {
         option->description(wrapped(option->get_description(), describedWidth));
@@ -505,48 +602,9 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
         message = CLI::detail::join(*kLists[listed], "\n") + "\n";
         return ParseOutcome::kPrint;
     }
-    // Only probing needs no picture; the points file goes with one.
-    if (options.output.empty() && (options.probes.empty() || !options.points.empty())) {
-        message = "-o is required: the FILE to write the picture to, ending in .png";
-        return ParseOutcome::kError;
-    }
-    if (options.map && options.output.empty()) {
-        message = "--map: draws the -o picture as a map, so needs -o";
-        return ParseOutcome::kError;
-    }
-    if (options.map && options.window) {
-        message = "--map: maps the mesh layer drawn without OpenGL, so not with --window";
-        return ParseOutcome::kError;
-    }
-    if (options.mapRange && !options.map) {
-        message = "--map-range: sets the range of a --map, so needs --map";
-        return ParseOutcome::kError;
-    }
-    if (options.mapRange && !((*options.mapRange)[0] < (*options.mapRange)[1])) {
-        message = "--map-range: takes lo,hi with lo below hi, not " +
-                  CLI::detail::join(*options.mapRange);
-        return ParseOutcome::kError;
-    }
-    if (!options.probeShaders.empty() && options.probes.empty()) {
-        message = "--probe-shaders: compares the shaders at the --probe pixels, so needs --probe";
-        return ParseOutcome::kError;
-    }
-    if (!options.probeSvg.empty() && options.probes.size() != 1) {
-        message = "--probe-svg: draws the vectors of one pixel, so needs one --probe, not " +
-                  std::to_string(options.probes.size());
-        return ParseOutcome::kError;
-    }
-    for (const std::string* other : {&options.output, &options.points}) {
-        if (!options.probeSvg.empty() && !other->empty() &&
-            targetsClash(options.probeSvg, *other)) {
-            message = "--probe-svg: \"" + options.probeSvg + "\" is not a file other than " +
-                      (other == &options.output ? "the -o picture" : "the --points file");
-            return ParseOutcome::kError;
-        }
-    }
-    // The mesh layer is what a history tells.
-    if (options.window && !options.probes.empty()) {
-        message = "--probe: tells the mesh layer drawn without OpenGL, so not with --window";
+    options.settingsGiven = std::any_of(settingsFlags.begin(), settingsFlags.end(),
+                                        [](const CLI::Option* o) { return o->count() > 0; });
+    if (message = brokenRule(options); !message.empty()) {
         return ParseOutcome::kError;
     }
     return ParseOutcome::kRun;

@@ -30,7 +30,27 @@ struct SnapshotOptions {
     // range given or else its own.
     std::optional<size_t> map;
     std::optional<std::array<double, 2>> mapRange;
+    // The settings given by flags (--shader to --wireframe), or else by --state, a page's
+    // share-link query, whose pin is a --probe.
+    bool settingsGiven = false;
+    std::string state;
+    // A learner's picture to compare with ours, how to report it, and a map of the
+    // differences to write.
+    std::string compare;
+    std::string compareFormat;           // "text" or "json"; empty: not given, text
+    std::optional<size_t> compareWorst;  // not given: kWorstPixels
+    std::string compareMap;
+    // Test vectors for a learner's functions, at this many pixels, as "json" or "csv".
+    std::optional<size_t> exportTests;
+    std::string exportFormat;  // empty: not given, json
 };
+
+// The worst pixels a comparison prints unless told, and the most it prints.
+inline constexpr size_t kWorstPixels = 5;
+
+inline constexpr size_t kMostWorstPixels = 100;
+// The most pixels test vectors are exported for.
+inline constexpr size_t kMostTestPixels = 1000;
 
 enum class ParseOutcome { kRun, kPrint, kError };
 

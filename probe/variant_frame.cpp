@@ -1,0 +1,180 @@
+#include "probe/variant_frame.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "app/settings.h"
+#include "render/frame_picture.h"
+#include "render/screen_offset.h"
+#include "render/span.h"
+#include "render/window_line.h"
+#include "scene/camera.h"
+#include "scene/window_geometry.h"
+
+namespace {
+
+using enum Mistake;
+
+// The picture's index of a window pixel: rows top first.
+size_t at(int32_t x, int32_t y) {
+    return static_cast<size_t>(kWindowHeight - 1 - y) * kWindowWidth + x;
+}
+
+Colour term(const PointShading& s, ColourTermKind kind) {
+    for (const ColourTerm& t : s.colourTerms) {
+        if (t.kind == kind) {
+            return t.value;
+        }
+    }
+    return {0.0f, 0.0f, 0.0f};
+}
+
+double squaredDistance(const Vec4& a, const Vec4& b) {
+    const double x = static_cast<double>(a.x) - b.x, y = static_cast<double>(a.y) - b.y,
+                 z = static_cast<double>(a.z) - b.z;
+    return x * x + y * y + z * z;
+}
+
+// Whether the variant shades anew, or keeps the frame's colours and only stores or places
+// them otherwise.
+bool reshades(const Variant& v) {
+    for (int i = 0; i < kMistakeCount; ++i) {
+        const Changes c = mistakeEntry(static_cast<Mistake>(i)).changes;
+        if (v.forms[i] >= 0 &&
+            (c == Changes::kQuantity || c == Changes::kColour || c == Changes::kPosition)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The picture moved as the variant places it: each pixel takes the one it shows.
+void place(const Variant& v, RgbImage& picture, std::vector<uint8_t>& covered) {
+    if (!v.has(kColumnShift) && !v.has(kRowShift) && !v.has(kFlippedY)) {
+        return;
+    }
+    const RgbImage from = picture;
+    const std::vector<uint8_t> fromCovered = covered;
+    for (int32_t y = 0; y < kWindowHeight; ++y) {
+        for (int32_t x = 0; x < kWindowWidth; ++x) {
+            const PicturePoint s = placedFrom(v, {x, y});
+            const bool inside = s.x >= 0 && s.x < kWindowWidth && s.y >= 0 && s.y < kWindowHeight;
+            const size_t i = static_cast<size_t>(y) * kWindowWidth + x;
+            const size_t j = static_cast<size_t>(s.y) * kWindowWidth + s.x;
+            picture.pixels[i] = inside ? from.pixels[j] : storedBackground();
+            covered[i] = inside && fromCovered[j];
+        }
+    }
+}
+
+}  // namespace
+
+FrameWrites walkFrameWrites() {
+    FrameWrites f;
+    f.lighting = currentLighting();
+    f.shader = g_settings.activeShader;
+    const size_t size = static_cast<size_t>(kWindowWidth) * kWindowHeight;
+    f.last.assign(size, kNoWrite);
+    f.nearest.assign(size, kNoWrite);
+    std::vector<double> depth(size, std::numeric_limits<double>::infinity());
+    FramePlot plot;
+    computeFrame(plot);
+    f.ours = paintFrame(plot);
+    for (int t = 0; t < kTriangleCount; ++t) {
+        f.triangles[t] = meshTriangle(g_camera.viewProjection, t);
+    }
+    walkFrame(
+        g_camera.viewProjection, f.shader, g_settings.wireframe,
+        [&](int triangle, const TriangleVertices& tri, const RowScan& r) {
+            const uint32_t row = static_cast<uint32_t>(f.rows.size());
+            f.rows.push_back({r.span.y, r.span.reversed, r.edges});
+            const int32_t y = windowY(r.span.y);
+            if (y < 0 || y >= kWindowHeight) {
+                return;
+            }
+            for (uint32_t i = 0; i < r.span.count; ++i) {
+                const int32_t column = r.span.firstColumn + static_cast<int32_t>(i);
+                const int32_t x = windowX(static_cast<float>(column));
+                if (x < 0 || x >= kWindowWidth) {
+                    continue;
+                }
+                const PointShading s = shadePoint(r.span, column, f.lighting, f.shader, tri);
+                const int32_t index = static_cast<int32_t>(f.points.size());
+                f.points.push_back({.x = x,
+                                    .y = y,
+                                    .triangle = triangle,
+                                    .row = row,
+                                    .column = column,
+                                    .u = s.u,
+                                    .position = s.position,
+                                    .blendedNormal = s.blendedNormal,
+                                    .normal = s.normal,
+                                    .d = s.values.d,
+                                    .s = s.values.s,
+                                    .p = s.values.p,
+                                    .colour = s.colour,
+                                    .ambient = term(s, ColourTermKind::kAmbient),
+                                    .diffuse = term(s, ColourTermKind::kDiffuse),
+                                    .specular = term(s, ColourTermKind::kSpecular)});
+                f.last[at(x, y)] = index;
+                if (const double d = squaredDistance(s.position, f.lighting.eye);
+                    d < depth[at(x, y)]) {
+                    depth[at(x, y)] = d;
+                    f.nearest[at(x, y)] = index;
+                }
+            }
+        },
+        [&](int, const TriangleOutline& outline, bool shown) {
+            if (!shown) {
+                return;
+            }
+            forEachOutlineLine(outline, [&](const OutlineLine& l) {
+                forEachLinePixel(windowLine(l.x0, l.y0, l.x1, l.y1), kWindowWidth, kWindowHeight,
+                                 [&](int32_t x, int32_t y) { f.last[at(x, y)] = kOutlineWrite; });
+            });
+        });
+    return f;
+}
+
+PicturePoint placedFrom(const Variant& v, PicturePoint at) {
+    // Moved left, each pixel shows the one to its right; moved up, the one below it.
+    const int32_t dx = v.formOf(kColumnShift) == 0 ? 1 : v.formOf(kColumnShift) == 1 ? -1 : 0;
+    const int32_t dy = v.formOf(kRowShift) == 0 ? 1 : v.formOf(kRowShift) == 1 ? -1 : 0;
+    const int32_t y = v.has(kFlippedY) ? kWindowHeight - 1 - at.y : at.y;
+    return {at.x + dx, y + dy};
+}
+
+VariantImage variantImage(const FrameWrites& frame, const Variant& variant) {
+    VariantImage out = {frame.ours, std::vector<uint8_t>(frame.last.size())};
+    for (size_t i = 0; i < frame.last.size(); ++i) {
+        out.covered[i] = frame.last[i] != kNoWrite;
+    }
+    if (variant.empty()) {
+        return out;
+    }
+    const bool shaded = reshades(variant);
+    std::vector<Rgb8> stored(frame.points.size());
+    for (size_t i = 0; i < frame.points.size(); ++i) {
+        const WrittenPoint& pt = frame.points[i];
+        const Colour c = shaded ? shadeVariantPoint(frame, pt, variant).colour : pt.colour;
+        stored[i] = {variantByte(c.r, variant), variantByte(c.g, variant),
+                     variantByte(c.b, variant)};
+    }
+    const bool nearer = variant.has(kFirstWriteWins);
+    for (size_t i = 0; i < frame.last.size(); ++i) {
+        const int32_t kept = nearer && frame.last[i] >= 0 ? frame.nearest[i] : frame.last[i];
+        if (kept >= 0) {
+            out.picture.pixels[i] = stored[kept];
+        }
+    }
+    if (variant.has(kBgr)) {
+        for (size_t i = 0; i < out.picture.pixels.size(); ++i) {
+            if (out.covered[i]) {
+                std::swap(out.picture.pixels[i].r, out.picture.pixels[i].b);
+            }
+        }
+    }
+    place(variant, out.picture, out.covered);
+    return out;
+}
