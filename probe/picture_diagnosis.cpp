@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 
 #include "app/settings.h"
 #include "app/share_link.h"
@@ -54,8 +55,24 @@ int64_t matched(const Theirs& t, const VariantImage& v) {
     return n;
 }
 
-bool samePicture(const VariantImage& a, const VariantImage& b) {
-    return a.covered == b.covered && a.picture.pixels == b.picture.pixels;
+// Whether the variant shows any pixel otherwise than ours: one that keeps pixels in place
+// can change only those drawn.
+bool changesAPixel(const FrameWrites& frame, const Variant& v, const std::vector<Rgb8>& stored,
+                   const std::vector<uint32_t>& drawn, const VariantImage& ours) {
+    const auto differs = [&](size_t i) {
+        const ShownPixel p = shownPixel(frame, v, stored, i);
+        return p.covered != static_cast<bool>(ours.covered[i]) ||
+               (p.covered && !(p.colour == ours.picture.pixels[i]));
+    };
+    if (movesPixels(v)) {
+        for (size_t i = 0; i < ours.covered.size(); ++i) {
+            if (differs(i)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return std::any_of(drawn.begin(), drawn.end(), differs);
 }
 
 int64_t differingPixels(const VariantImage& a, const VariantImage& b) {
@@ -330,18 +347,39 @@ struct Score {
     int64_t changed;
 };
 
-Score scored(const Theirs& t, const VariantImage& current, const VariantImage& v) {
+// The points' colours under each shading part of a variant met so far: many variants share
+// one, and shading is most of what a variant costs.
+struct ColourCache {
+    const FrameWrites& frame;
+    std::map<std::array<int8_t, kMistakeCount>, std::vector<Colour>> colours;
+
+    const std::vector<Colour>& of(const Variant& v) {
+        const Variant shading = shadingOf(v);
+        auto it = colours.find(shading.forms);
+        if (it == colours.end()) {
+            it = colours.emplace(shading.forms, shadedColours(frame, shading)).first;
+        }
+        return it->second;
+    }
+};
+
+// The variant looked at on the domain alone, a pixel at a time.
+Score scored(ColourCache& cache, const Theirs& t, const VariantImage& current,
+             const Variant& variant) {
+    const FrameWrites& frame = cache.frame;
+    const std::vector<Rgb8> stored = storedPoints(cache.of(variant), variant);
     Score s = {};
     for (const uint32_t i : t.domain) {
+        const ShownPixel v = shownPixel(frame, variant, stored, i);
         const Rgb8 theirs = t.picture.pixels[i];
-        const bool is = colourDifference(shownAt(v, i, t.background), theirs) <= kMatchTolerance;
+        const bool is =
+            colourDifference(v.covered ? v.colour : t.background, theirs) <= kMatchTolerance;
         const bool was =
             colourDifference(shownAt(current, i, t.background), theirs) <= kMatchTolerance;
         s.matched += is;
         s.fixed += is && !was;
-        s.changed +=
-            v.covered[i] != current.covered[i] ||
-            colourDifference(v.picture.pixels[i], current.picture.pixels[i]) > kMatchTolerance;
+        s.changed += v.covered != static_cast<bool>(current.covered[i]) ||
+                     colourDifference(v.colour, current.picture.pixels[i]) > kMatchTolerance;
     }
     return s;
 }
@@ -357,7 +395,7 @@ constexpr Mistake kPairFirst[] = {Mistake::kFlippedY, Mistake::kBgr, Mistake::kC
                                   Mistake::kRowShift, Mistake::kGamma};
 
 template <typename Explaining>
-bool pairedCauses(const FrameWrites& frame, const Theirs& t, const VariantImage& current,
+bool pairedCauses(ColourCache& cache, const Theirs& t, const VariantImage& current,
                   std::vector<Scored>& scores, Variant& applied, Explaining&& explaining,
                   Diagnosis& out) {
     std::optional<std::pair<Scored, MistakeForm>> best;
@@ -371,8 +409,8 @@ bool pairedCauses(const FrameWrites& frame, const Theirs& t, const VariantImage&
             if (second.form.mistake == first.form.mistake) {
                 continue;
             }
-            const Score s = scored(
-                t, current, variantImage(frame, with.with(second.form.mistake, second.form.form)));
+            const Score s =
+                scored(cache, t, current, with.with(second.form.mistake, second.form.form));
             if (explaining(s) && (!best || s.matched > best->first.score.matched)) {
                 best = {{first.form, s}, second.form};
             }
@@ -411,6 +449,13 @@ Diagnosis diagnose(const FrameWrites& frame, const RgbImage& theirs,
     Theirs t = {theirs, theirBackground(theirs, out.theirBackgroundAgreed), {}, {}};
     out.theirBackground = t.background;
     const VariantImage ours = variantImage(frame, Variant());
+    ColourCache cache{frame, {}};
+    std::vector<uint32_t> drawn;
+    for (size_t i = 0; i < frame.last.size(); ++i) {
+        if (frame.last[i] != kNoWrite) {
+            drawn.push_back(static_cast<uint32_t>(i));
+        }
+    }
     t.covered.resize(theirs.pixels.size());
     for (size_t i = 0; i < theirs.pixels.size(); ++i) {
         t.covered[i] = theirs.pixels[i] != t.background;
@@ -430,10 +475,10 @@ Diagnosis diagnose(const FrameWrites& frame, const RgbImage& theirs,
         const Mistake mistake = static_cast<Mistake>(m);
         bool changes = false;
         for (int f = 0; f < formCount(mistake); ++f) {
-            const VariantImage v = variantImage(frame, Variant().with(mistake, f));
-            if (!samePicture(v, ours)) {
+            const Variant alone = Variant().with(mistake, f);
+            if (changesAPixel(frame, alone, storedPoints(cache.of(alone), alone), drawn, ours)) {
                 changes = true;
-                scores.push_back({{mistake, f}, scored(t, ours, v)});
+                scores.push_back({{mistake, f}, scored(cache, t, ours, alone)});
             }
         }
         if (!changes) {
@@ -453,8 +498,7 @@ Diagnosis diagnose(const FrameWrites& frame, const RgbImage& theirs,
     for (int round = 0; round < kMostCauses && share(now) < kEnough; ++round) {
         if (round > 0) {
             for (Scored& c : scores) {
-                c.score = scored(t, current,
-                                 variantImage(frame, applied.with(c.form.mistake, c.form.form)));
+                c.score = scored(cache, t, current, applied.with(c.form.mistake, c.form.form));
             }
         }
         const Scored* best = nullptr;
@@ -466,7 +510,7 @@ Diagnosis diagnose(const FrameWrites& frame, const RgbImage& theirs,
         if (!best) {
             // Two that only together explain it: a picture moved or reordered, and another.
             if (round + 1 < kMostCauses &&
-                pairedCauses(frame, t, current, scores, applied, explaining, out)) {
+                pairedCauses(cache, t, current, scores, applied, explaining, out)) {
                 current = variantImage(frame, applied);
                 now = matched(t, current);
                 ++round;

@@ -49,25 +49,6 @@ bool reshades(const Variant& v) {
     return false;
 }
 
-// The picture moved as the variant places it: each pixel takes the one it shows.
-void place(const Variant& v, RgbImage& picture, std::vector<uint8_t>& covered) {
-    if (!v.has(kColumnShift) && !v.has(kRowShift) && !v.has(kFlippedY)) {
-        return;
-    }
-    const RgbImage from = picture;
-    const std::vector<uint8_t> fromCovered = covered;
-    for (int32_t y = 0; y < kWindowHeight; ++y) {
-        for (int32_t x = 0; x < kWindowWidth; ++x) {
-            const PicturePoint s = placedFrom(v, {x, y});
-            const bool inside = s.x >= 0 && s.x < kWindowWidth && s.y >= 0 && s.y < kWindowHeight;
-            const size_t i = static_cast<size_t>(y) * kWindowWidth + x;
-            const size_t j = static_cast<size_t>(s.y) * kWindowWidth + s.x;
-            picture.pixels[i] = inside ? from.pixels[j] : storedBackground();
-            covered[i] = inside && fromCovered[j];
-        }
-    }
-}
-
 }  // namespace
 
 FrameWrites walkFrameWrites() {
@@ -145,36 +126,91 @@ PicturePoint placedFrom(const Variant& v, PicturePoint at) {
     return {at.x + dx, y + dy};
 }
 
-VariantImage variantImage(const FrameWrites& frame, const Variant& variant) {
-    VariantImage out = {frame.ours, std::vector<uint8_t>(frame.last.size())};
-    for (size_t i = 0; i < frame.last.size(); ++i) {
-        out.covered[i] = frame.last[i] != kNoWrite;
+Variant shadingOf(const Variant& v) {
+    Variant shading;
+    for (int i = 0; i < kMistakeCount; ++i) {
+        if (reshades(Variant().with(static_cast<Mistake>(i), 0))) {
+            shading.forms[i] = v.forms[i];
+        }
     }
-    if (variant.empty()) {
-        return out;
-    }
+    return shading;
+}
+
+std::vector<Colour> shadedColours(const FrameWrites& frame, const Variant& variant) {
+    std::vector<Colour> colours(frame.points.size());
     const bool shaded = reshades(variant);
-    std::vector<Rgb8> stored(frame.points.size());
     for (size_t i = 0; i < frame.points.size(); ++i) {
         const WrittenPoint& pt = frame.points[i];
-        const Colour c = shaded ? shadeVariantPoint(frame, pt, variant).colour : pt.colour;
+        colours[i] = shaded ? shadeVariantPoint(frame, pt, variant).colour : pt.colour;
+    }
+    return colours;
+}
+
+std::vector<Rgb8> storedPoints(const std::vector<Colour>& colours, const Variant& variant) {
+    std::vector<Rgb8> stored(colours.size());
+    for (size_t i = 0; i < colours.size(); ++i) {
+        const Colour& c = colours[i];
         stored[i] = {variantByte(c.r, variant), variantByte(c.g, variant),
                      variantByte(c.b, variant)};
     }
-    const bool nearer = variant.has(kFirstWriteWins);
-    for (size_t i = 0; i < frame.last.size(); ++i) {
-        const int32_t kept = nearer && frame.last[i] >= 0 ? frame.nearest[i] : frame.last[i];
-        if (kept >= 0) {
-            out.picture.pixels[i] = stored[kept];
-        }
+    return stored;
+}
+
+namespace {
+
+// What the unmoved picture shows at index j.
+ShownPixel keptAt(const FrameWrites& frame, const Variant& variant, const std::vector<Rgb8>& stored,
+                  size_t j) {
+    const int32_t last = frame.last[j];
+    if (last == kNoWrite) {
+        return {false, storedBackground()};
     }
+    const int32_t kept = variant.has(kFirstWriteWins) && last >= 0 ? frame.nearest[j] : last;
+    Rgb8 c = kept >= 0 ? stored[static_cast<size_t>(kept)] : frame.ours.pixels[j];  // or an outline
     if (variant.has(kBgr)) {
-        for (size_t i = 0; i < out.picture.pixels.size(); ++i) {
-            if (out.covered[i]) {
-                std::swap(out.picture.pixels[i].r, out.picture.pixels[i].b);
-            }
-        }
+        std::swap(c.r, c.b);
     }
-    place(variant, out.picture, out.covered);
+    return {true, c};
+}
+
+}  // namespace
+
+bool movesPixels(const Variant& v) {
+    return v.has(kColumnShift) || v.has(kRowShift) || v.has(kFlippedY);
+}
+
+ShownPixel shownPixel(const FrameWrites& frame, const Variant& variant,
+                      const std::vector<Rgb8>& stored, size_t i) {
+    if (!movesPixels(variant)) {
+        return keptAt(frame, variant, stored, i);
+    }
+    const PicturePoint from = placedFrom(
+        variant, {static_cast<int32_t>(i % kWindowWidth), static_cast<int32_t>(i / kWindowWidth)});
+    if (from.x < 0 || from.x >= kWindowWidth || from.y < 0 || from.y >= kWindowHeight) {
+        return {false, storedBackground()};
+    }
+    return keptAt(frame, variant, stored, static_cast<size_t>(from.y) * kWindowWidth + from.x);
+}
+
+VariantImage variantImage(const FrameWrites& frame, const Variant& variant) {
+    if (variant.empty()) {
+        VariantImage out = {frame.ours, std::vector<uint8_t>(frame.last.size())};
+        for (size_t i = 0; i < frame.last.size(); ++i) {
+            out.covered[i] = frame.last[i] != kNoWrite;
+        }
+        return out;
+    }
+    return variantImage(frame, variant, shadedColours(frame, variant));
+}
+
+VariantImage variantImage(const FrameWrites& frame, const Variant& variant,
+                          const std::vector<Colour>& colours) {
+    VariantImage out = {frame.ours, std::vector<uint8_t>(frame.last.size())};
+    const std::vector<Rgb8> stored = storedPoints(colours, variant);
+    for (size_t i = 0; i < frame.last.size(); ++i) {
+        const ShownPixel shown = shownPixel(frame, variant, stored, i);
+        out.covered[i] = shown.covered;
+        out.picture.pixels[i] = shown.colour;
+    }
     return out;
 }

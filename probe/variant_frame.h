@@ -98,6 +98,33 @@ struct VariantImage {
 
 VariantImage variantImage(const FrameWrites& frame, const Variant& variant);
 
+// The part of a variant that shades the points anew; the rest stores or places them.
+Variant shadingOf(const Variant& variant);
+
+// The colours of the points under a variant, as computed, in the order of
+// FrameWrites::points: those of its shading part alone, which many variants share.
+std::vector<Colour> shadedColours(const FrameWrites& frame, const Variant& variant);
+
+// The variant's picture from its points' colours as shadedColours gives them.
+VariantImage variantImage(const FrameWrites& frame, const Variant& variant,
+                          const std::vector<Colour>& colours);
+
+// The points' colours stored as the variant stores them.
+std::vector<Rgb8> storedPoints(const std::vector<Colour>& colours, const Variant& variant);
+
+// What a variant shows at one pixel of the picture (an index in its order), from its stored
+// points: a pixel at a time, for a score that looks at some pixels only.
+struct ShownPixel {
+    bool covered;
+    Rgb8 colour;
+};
+
+// Whether the variant moves pixels to other places, or keeps each where it was drawn.
+bool movesPixels(const Variant& variant);
+
+ShownPixel shownPixel(const FrameWrites& frame, const Variant& variant,
+                      const std::vector<Rgb8>& stored, size_t i);
+
 // The pixel of the unmoved picture that the variant shows at a pixel, which may lie outside.
 PicturePoint placedFrom(const Variant& variant, PicturePoint at);
 
