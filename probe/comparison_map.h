@@ -13,6 +13,18 @@ inline constexpr Rgb8 kOnlyOursMagenta = {255, 0, 255};
 inline constexpr Rgb8 kOnlyTheirsCyan = {0, 255, 255};
 inline constexpr Rgb8 kNeitherBlack = {0, 0, 0};
 
+// What the map's colours stand for, as its legend says it, on the tool's picture and the page.
+inline constexpr const char* kComparisonMapTitle =
+    "where their picture differs from ours: the largest difference of a channel";
+struct MapKey {
+    Rgb8 colour;
+    const char* meaning;
+};
+inline constexpr MapKey kComparisonMapKeys[] = {{kMatchedGrey, "within 1"},
+                                                {kOnlyOursMagenta, "ours alone"},
+                                                {kOnlyTheirsCyan, "theirs alone"},
+                                                {kNeitherBlack, "neither"}};
+
 RgbImage comparisonMap(const FrameWrites& frame, const Diagnosis& diagnosis,
                        const RgbImage& theirs);
 

@@ -10,6 +10,9 @@
 #include "probe/picture_diagnosis.h"
 #include "probe/pixel_history.h"
 
+// The worst pixels a report shows unless told otherwise.
+inline constexpr size_t kWorstPixels = 5;
+
 // A pixel where ours and theirs differ most, with ours once the diagnosis is applied.
 struct WorstPixel {
     PicturePoint at;

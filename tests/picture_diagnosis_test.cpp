@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -238,6 +240,21 @@ TEST_F(PictureDiagnosisTest, TermFitFindsAMistypedConstant) {
     }
     EXPECT_NE(comparisonText(d, {}, "theirs.png").find("as if Il were 0.8 and not 0.7"),
               std::string::npos);
+}
+
+// Every entry has its place in the guide, where the report sends the reader.
+TEST(MistakeCatalogue, EveryEntryHasItsAnchorInTheGuide) {
+    std::ifstream in(std::string(PRISMADEL_SOURCE_DIR) + "/docs/how-it-works.md");
+    const std::string guide((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(guide.empty());
+    for (const MistakeEntry& e : mistakeEntries()) {
+        const Mistake m = *mistakeNamed(e.code);
+        EXPECT_NE(
+            guide.find("<a id=\"" + mistakeAnchor(m) + "\"></a>**" + std::string(e.code) + "**"),
+            std::string::npos)
+            << e.code;
+        EXPECT_EQ(mistakeGuide(m), "docs/how-it-works.md#" + mistakeAnchor(m));
+    }
 }
 
 }  // namespace

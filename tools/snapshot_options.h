@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/input_replay.h"
+#include "probe/comparison_report.h"
 
 struct SnapshotOptions {
     int32_t shader;
@@ -45,9 +46,7 @@ struct SnapshotOptions {
     std::string exportFormat;  // empty: not given, json
 };
 
-// The worst pixels a comparison prints unless told, and the most it prints.
-inline constexpr size_t kWorstPixels = 5;
-
+// The most worst pixels a comparison prints.
 inline constexpr size_t kMostWorstPixels = 100;
 // The most pixels test vectors are exported for.
 inline constexpr size_t kMostTestPixels = 1000;

@@ -1,5 +1,6 @@
 #include "web/frames.h"
 
+#include "web/compare_picture.h"
 #include "web/light_mark.h"
 #include "web/page.h"
 #include "web/picture_description.h"
@@ -20,6 +21,7 @@ void onFrameDrawn() {
     showProbe();
     showLightMark();
     showShareState();
+    compareAgainIfChanged();
 }
 
 }  // namespace

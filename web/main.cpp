@@ -1,11 +1,13 @@
 // The page's entry: the desktop start-up, with a check of what the page needs of Emscripten,
 // the settings of the link it was opened with, the page's title, the keys at the picture,
 // the browser's touch handling, its pixel grid, the watch on the drawing context, the work
-// after each frame, the buttons, the probe and the link set up before the main loop starts.
+// after each frame, the buttons, the probe, the link and the comparison set up before the main loop
+// starts.
 #include <emscripten.h>
 
 #include "app/window.h"
 #include "scene/mesh.h"
+#include "web/compare_picture.h"
 #include "web/drawing_context.h"
 #include "web/frames.h"
 #include "web/key_buttons.h"
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
     watchSaveButton();
     watchProbe();
     watchShareAndRestart();
+    watchCompare();
     runMainLoop();
     return 0;
 }

@@ -71,7 +71,8 @@ void prismadel_watchProbe();
 // JSON object with "history" (the probe's JSON), "text" (the history as --probe prints it),
 // "shaders" (the pixel under each shader: "shader", "current", "stored", "colour", "codes"),
 // "svg" (the vectors' drawing) and "terms" (each point's terms and colour: "write",
-// "name", "stored", "values").
+// "name", "stored", "values"); while a picture is compared, "compared": "theirs" and
+// "diagnosed", ours with the diagnosis, each [R, G, B].
 void prismadel_showProbe(int x, int y, bool pinned, const char* account);
 
 // Keeps the history shown, saying that it no longer follows the frames.
@@ -124,6 +125,23 @@ void prismadel_watchContext(void (*lost)(), void (*restored)());
 // as the window's creation made it first.
 void prismadel_renewContext();
 
+// --- web/page_compare.js: "Compare your picture".
+
+// From now on a picture dropped on the section, or chosen with its button, goes to
+// prismadel_readPicture with its file name; where that asks for it, the browser decodes the
+// PNG, its colours as stored (no colour-space conversion, no premultiplied alpha), and hands
+// its RGBA pixels to prismadel_comparePixels, or a reason to prismadel_refusePicture.
+void prismadel_watchCompare();
+
+// Shows the comparison's report, and lays its map of differences (RGB, the canvas's size,
+// rows from the top) over the canvas, never into it, with its legend: a JSON object with
+// "title", "low" and "high" (the bar's ends), "bar" (its colours) and "keys" ("colour",
+// "meaning").
+void prismadel_showComparison(const char* report, const uint8_t* map, const char* legend);
+
+// Says on the page why the picture was not compared.
+void prismadel_showCompareFault(const char* reason);
+
 // --- What the page calls in the C++.
 
 // The pointer or the cursor over pixel (x, y): its history previewed (a pixel outside the
@@ -148,4 +166,12 @@ void prismadel_noteKeyAtLimit(int key);
 
 // The save button pressed (web/save_picture.cpp).
 void prismadel_askToSavePicture();
+
+// A learner's picture, the whole file: compared at once where it is a PPM or TGA (0), or
+// refused (0) with the reason shown, or handed back to the browser to decode a PNG (1)
+// whose header is one the comparison takes. Then its pixels, RGBA, or the reason the
+// browser could not decode them (web/compare_picture.cpp).
+int prismadel_readPicture(const char* name, const uint8_t* bytes, int length);
+void prismadel_comparePixels(const uint8_t* rgba, int width, int height);
+void prismadel_refusePicture(const char* reason);
 }

@@ -175,6 +175,12 @@ mergeInto(LibraryManager.library, {
     put('probe-stored', stored);
     document.getElementById('probe-swatch').style.background = 'rgb' + stored;
     put('probe-verdict', history.verdict);
+    var compared = document.getElementById('probe-compared');
+    compared.hidden = !panel.compared;
+    if (panel.compared) {
+      put('probe-compared', 'Theirs (' + panel.compared.theirs.join(', ') +
+          '); ours with the diagnosis (' + panel.compared.diagnosed.join(', ') + ').');
+    }
     put('probe-whose', pinned ? 'Pinned, following the frames.' :
         'Under the pointer or the cursor, following the frames.');
     put('probe-history', panel.text);

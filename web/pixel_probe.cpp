@@ -8,6 +8,7 @@
 #include "probe/history_text.h"
 #include "probe/pixel_history.h"
 #include "scene/window_geometry.h"
+#include "web/compare_picture.h"
 #include "web/page.h"
 #include "web/probe_panel.h"
 #include "web/share_state.h"
@@ -53,7 +54,15 @@ void showProbe() {
     }
     const PixelHistory history = pixelHistories({*shown}).front();
     // The text tells the whole history: where it has not changed, neither has the rest.
+    // What the panel tells of a compared picture changes with no change to the history.
+    const std::optional<std::array<Rgb8, 2>> compared = comparedAt(shown->x, shown->y);
     std::string text = historyText(history);
+    if (compared) {
+        for (const Rgb8& c : *compared) {
+            text +=
+                std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + "\n";
+        }
+    }
     const bool same = text == s_shown && shown == s_shownPixel;
     if (same && s_detailsShown) {
         return;
@@ -61,7 +70,8 @@ void showProbe() {
     // A pointer that moves shows a new pixel at every frame: the details, which cost more
     // than the rest together, wait for it to rest a frame. A pin, and a stop, have them at once.
     const bool details = same || !s_previewed || quitRequested();
-    prismadel_showProbe(shown->x, shown->y, !s_previewed, probeAccount(history, details).c_str());
+    prismadel_showProbe(shown->x, shown->y, !s_previewed,
+                        probeAccount(history, details, compared).c_str());
     s_shown = std::move(text);
     s_shownPixel = shown;
     s_detailsShown = details;

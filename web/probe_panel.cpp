@@ -69,7 +69,8 @@ Json termsJson(const PixelHistory& h) {
 
 }  // namespace
 
-std::string probeAccount(const PixelHistory& h, bool details) {
+std::string probeAccount(const PixelHistory& h, bool details,
+                         const std::optional<std::array<Rgb8, 2>>& compared) {
     // The history's JSON keeps its own digits: it goes in as the tool prints it.
     std::string account =
         "{\"history\":" + historyJson(h) + ",\"text\":" + Json(historyText(h)).dump();
@@ -77,6 +78,11 @@ std::string probeAccount(const PixelHistory& h, bool details) {
         account += ",\"shaders\":" + shadersJson(h).dump() +
                    ",\"svg\":" + Json(vectorDiagramSvg(h)).dump() +
                    ",\"terms\":" + termsJson(h).dump();
+    }
+    if (compared) {
+        account +=
+            ",\"compared\":" +
+            Json{{"theirs", bytes((*compared)[0])}, {"diagnosed", bytes((*compared)[1])}}.dump();
     }
     return account + "}";
 }

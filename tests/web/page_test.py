@@ -30,6 +30,7 @@ from tests.e2e.window_test import TestFailed, expect
 from tests.web import browsers, guide_page
 from tests.web.page_common import (FULL_SIZE, LAYOUT, WIDE, canvas_point, check_console,
                                    check_stopped, gated_copy, probe_text, send, set_viewport, step)
+from tests.web.page_compare import run_compare
 from tests.web.page_context import lose_and_restore, lose_and_restore_stopped
 from tests.web.page_frames import (TIMED_FRAMES, check_accessibility, check_fetches, replay_hud,
                                    run_script)
@@ -171,6 +172,7 @@ def main():
             check_bad_link(engine, url, note)
             run_workbench(engine, url, args.snapshot, directory, expected, hud_frames[:2],
                           args.axe, note)
+            run_compare(engine, url, args.snapshot, directory, args.axe, note)
             run_narrow(engine, url, args.snapshot, directory, args.axe, note)
             guide_page.check_guide(engine, url, args.axe, note)
             # Emscripten's Browser without one of the functions the page reaches into.
