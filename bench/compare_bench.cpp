@@ -62,7 +62,8 @@ void BM_Diagnosis(benchmark::State& state) {
         const Clock::time_point start = Clock::now();
         const FrameWrites writes = walkFrameWrites();
         const Diagnosis d = diagnose(writes, theirs, "theirs.png");
-        benchmark::DoNotOptimize(comparisonText(d, worstPixels(writes, d, theirs, 5), "theirs.png"));
+        benchmark::DoNotOptimize(
+            comparisonText(d, worstPixels(writes, d, theirs, 5), "theirs.png"));
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
     }
     state.counters["frames"] =
