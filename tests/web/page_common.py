@@ -44,7 +44,7 @@ OVERLAY_TEXT = 10  # the least the overlay's text, scaled with the canvas, may r
 
 
 # What Emscripten's GL emulation says at every load, on the console as warnings. It cannot be
-# turned off without changing Emscripten (the README says so); anything else fails the test.
+# turned off without changing Emscripten (docs/page.md says so); anything else fails the test.
 EMSCRIPTEN_LINES = [
     "WARNING: using emscripten GL emulation. This is a collection of limited workarounds, do "
     "not expect it to work.",
