@@ -110,11 +110,11 @@ std::string byteText(const ByteRule& b) {
 
 std::string edgeText(const EdgeRule& e) {
     if (e.pixels == 0) {
-        return "Edges: no pixel here changes with a depth test.\n";
+        return "Edges: no pixel here changes by more than 1 with a depth test.\n";
     }
     return fmt::format(
-        "Edges: of the {} pixels that a depth test would change, theirs keep the nearer write on "
-        "{} and the later on {}.\n",
+        "Edges: of the {} pixels that a depth test would change by more than 1, theirs keep the "
+        "nearer write on {} and the later on {}.\n",
         e.pixels, e.nearer, e.later);
 }
 
@@ -194,9 +194,10 @@ std::string indented(const std::string& text, const std::string& by) {
     return out;
 }
 
-std::string worstText(const std::vector<WorstPixel>& worst) {
+std::string worstText(const std::vector<WorstPixel>& worst, const PixelCounts& counts) {
     if (worst.empty()) {
-        return "Worst pixels: no pixel differs by more than 1.\n";
+        return counts.differing == 0 ? "Worst pixels: no pixel differs by more than 1.\n"
+                                     : "Worst pixels: none shown.\n";
     }
     std::string text = "The " +
                        count(static_cast<int64_t>(worst.size()), "worst pixel", "worst pixels") +
@@ -251,5 +252,5 @@ std::string comparisonText(const Diagnosis& d, const std::vector<WorstPixel>& wo
             ".\n";
     }
     text += byteText(d.bytes) + edgeText(d.edges) + fitText(d.fit, d.lighting, d) + nextText(d);
-    return text + worstText(worst);
+    return text + worstText(worst, d.counts);
 }
