@@ -41,9 +41,24 @@ std::span<const float> variantValue(const VariantPoint& v, Quantity q) {
     }
 }
 
+// The first cause alone, as every line about it speaks of it alone.
+Variant firstCause(const Diagnosis& d) {
+    const MistakeForm f = d.causes.front().found;
+    return Variant().with(f.mistake, f.form);
+}
+
+// The picture with the first cause alone, where it changes only the bytes.
+VariantImage firstCauseBytes(const FrameWrites& frame, const Diagnosis& d) {
+    if (d.causes.empty() ||
+        mistakeEntry(d.causes.front().found.mistake).changes != Changes::kBytes) {
+        return {};
+    }
+    return variantImage(frame, firstCause(d));
+}
+
 // What the first cause changes at the pixel, in the numbers of its history.
 std::string changedText(const FrameWrites& frame, const Diagnosis& d, const PixelHistory& h,
-                        PicturePoint at, const VariantImage& diagnosed) {
+                        PicturePoint at, const VariantImage& firstBytes) {
     if (d.causes.empty()) {
         return "";
     }
@@ -52,19 +67,19 @@ std::string changedText(const FrameWrites& frame, const Diagnosis& d, const Pixe
     const std::string who(e.code);
     const size_t i = static_cast<size_t>(at.y) * kWindowWidth + at.x;
     if (e.changes == Changes::kPlace) {
-        const PicturePoint from = placedFrom(Variant().with(f.mistake, f.form), at);
+        const PicturePoint from = placedFrom(firstCause(d), at);
         return who + " shows here what ours has at " + std::to_string(from.x) + "," +
                std::to_string(from.y);
     }
     if (e.changes == Changes::kBytes) {
         return who + " changes the stored bytes here: ours " + storedText(h.stored) + ", with it " +
-               storedText(diagnosed.picture.pixels[i]);
+               storedText(firstBytes.picture.pixels[i]);
     }
     const PixelWrite* last = lastPoint(h);
     if (!last || frame.last[i] < 0) {
         return who + " changes nothing drawn here: no point of ours stays at this pixel";
     }
-    const Variant alone = Variant().with(f.mistake, f.form);
+    const Variant alone = firstCause(d);
     const WrittenPoint& point = frame.points[static_cast<size_t>(frame.last[i])];
     if (e.changes == Changes::kWrite) {
         const int32_t nearer = frame.nearest[i];
@@ -120,6 +135,7 @@ std::vector<WorstPixel> worstPixels(const FrameWrites& frame, const Diagnosis& d
                           kWindowHeight - 1 - static_cast<int32_t>(i / kWindowWidth)});
     }
     std::vector<PixelHistory> histories = pixelHistories(pixels);
+    const VariantImage firstBytes = firstCauseBytes(frame, diagnosis);
     std::vector<WorstPixel> worst;
     for (size_t k = 0; k < found.size(); ++k) {
         const uint32_t i = found[k].second;
@@ -127,7 +143,7 @@ std::vector<WorstPixel> worstPixels(const FrameWrites& frame, const Diagnosis& d
                                  static_cast<int32_t>(i / kWindowWidth)};
         worst.push_back({at, ours.picture.pixels[i], theirs.pixels[i], diagnosed.picture.pixels[i],
                          std::move(histories[k]), ""});
-        worst.back().changed = changedText(frame, diagnosis, worst.back().history, at, diagnosed);
+        worst.back().changed = changedText(frame, diagnosis, worst.back().history, at, firstBytes);
     }
     return worst;
 }

@@ -147,6 +147,29 @@ TEST_F(PictureDiagnosisTest, EachPlantedEntryIsFoundInAPair) {
     }
 }
 
+// A worst pixel's line speaks of the first cause alone, not of the pair: with gamma and bgr
+// planted, what one of them does there is the other's swap of red and blue undone.
+TEST_F(PictureDiagnosisTest, WorstPixelsSpeakOfTheFirstCauseAlone) {
+    setState("");
+    const RgbImage theirs = image(renderLearner({{"gamma", 0}, {"bgr", 0}}));
+    const FrameWrites frame = walkFrameWrites();
+    const Diagnosis d = diagnose(frame, theirs, "theirs.ppm");
+    ASSERT_EQ(d.causes.size(), 2u) << codes(d);
+    const bool gammaFirst = mistakeEntry(d.causes[0].found.mistake).code == "gamma";
+    const auto text = [](Rgb8 c) {
+        std::string t("(");
+        t += std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b);
+        return t + ")";
+    };
+    const std::vector<WorstPixel> worst = worstPixels(frame, d, theirs, 3);
+    ASSERT_EQ(worst.size(), 3u);
+    for (const WorstPixel& w : worst) {
+        const Rgb8 swapped = gammaFirst ? w.diagnosed : w.ours;
+        const Rgb8 alone = {swapped.b, swapped.g, swapped.r};
+        EXPECT_NE(w.changed.find("with it " + text(alone)), std::string::npos) << w.changed;
+    }
+}
+
 // Our own picture: nothing differs, nothing is a cause, the bytes are ours and the terms fit
 // at 1.
 TEST_F(PictureDiagnosisTest, OurOwnPictureHasNoDifferenceAndNoCause) {
