@@ -17,8 +17,9 @@ inline constexpr size_t kWorstPixels = 5;
 struct WorstPixel {
     PicturePoint at;
     Rgb8 ours, theirs, diagnosed;
-    PixelHistory history;  // ours
-    std::string changed;   // what the first cause changes there, or empty
+    bool oursCovered, theirsCovered, diagnosedCovered;  // or each the background
+    PixelHistory history;                               // ours
+    std::string changed;  // what the first cause changes there, or empty
 };
 
 // The n pixels of the largest difference, the largest first, ties in picture order.

@@ -194,6 +194,12 @@ std::string indented(const std::string& text, const std::string& by) {
     return out;
 }
 
+// A pixel's colour, said to be the background where nothing covers it: backgrounds are
+// compared as one, whatever their colours.
+std::string shownText(Rgb8 colour, bool covered) {
+    return (covered ? "" : "the background ") + storedText(colour);
+}
+
 std::string worstText(const std::vector<WorstPixel>& worst, const PixelCounts& counts) {
     if (worst.empty()) {
         return counts.differing == 0 ? "Worst pixels: no pixel differs by more than 1.\n"
@@ -203,9 +209,10 @@ std::string worstText(const std::vector<WorstPixel>& worst, const PixelCounts& c
                        count(static_cast<int64_t>(worst.size()), "worst pixel", "worst pixels") +
                        ", from the top left:\n";
     for (const WorstPixel& w : worst) {
-        text +=
-            fmt::format("Pixel {},{}: ours {}, theirs {}, ours with the diagnosis {}.\n", w.at.x,
-                        w.at.y, storedText(w.ours), storedText(w.theirs), storedText(w.diagnosed));
+        text += fmt::format("Pixel {},{}: ours {}, theirs {}, ours with the diagnosis {}.\n",
+                            w.at.x, w.at.y, shownText(w.ours, w.oursCovered),
+                            shownText(w.theirs, w.theirsCovered),
+                            shownText(w.diagnosed, w.diagnosedCovered));
         if (!w.changed.empty()) {
             text += "  " + w.changed + ".\n";
         }

@@ -142,7 +142,8 @@ std::vector<WorstPixel> worstPixels(const FrameWrites& frame, const Diagnosis& d
         const PicturePoint at = {static_cast<int32_t>(i % kWindowWidth),
                                  static_cast<int32_t>(i / kWindowWidth)};
         worst.push_back({at, ours.picture.pixels[i], theirs.pixels[i], diagnosed.picture.pixels[i],
-                         std::move(histories[k]), ""});
+                         ours.covered[i] != 0, theirs.pixels[i] != background,
+                         diagnosed.covered[i] != 0, std::move(histories[k]), ""});
         worst.back().changed = changedText(frame, diagnosis, worst.back().history, at, firstBytes);
     }
     return worst;

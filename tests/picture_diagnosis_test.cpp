@@ -170,6 +170,31 @@ TEST_F(PictureDiagnosisTest, WorstPixelsSpeakOfTheFirstCauseAlone) {
     }
 }
 
+// Backgrounds are compared as one, so a worst pixel says which side shows its background:
+// upside down, the worst pixels lie where one picture is drawn and the other is not.
+TEST_F(PictureDiagnosisTest, WorstPixelsSayWhichSideIsBackground) {
+    setState("");
+    const RgbImage theirs = image(renderLearner({{"flipped-y", 0}}));
+    const FrameWrites frame = walkFrameWrites();
+    const Diagnosis d = diagnose(frame, theirs, "theirs.png");
+    const std::vector<WorstPixel> worst = worstPixels(frame, d, theirs, 4);
+    const std::string text = comparisonText(d, worst, "theirs.png");
+    int oursBare = 0, theirsBare = 0;
+    for (const WorstPixel& w : worst) {
+        const bool ours = !w.history.writes.empty(), theirsDrawn = w.theirs != Rgb8{0, 0, 0};
+        oursBare += !ours;
+        theirsBare += !theirsDrawn;
+        const std::string line = "Pixel " + std::to_string(w.at.x) + "," + std::to_string(w.at.y) +
+                                 ": ours " + (ours ? "(" : "the background (");
+        const size_t at = text.find(line);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << text;
+        const std::string rest = text.substr(at, text.find('\n', at) - at);
+        EXPECT_EQ(rest.find("theirs the background") != std::string::npos, !theirsDrawn) << rest;
+    }
+    EXPECT_GT(oursBare, 0);
+    EXPECT_GT(theirsBare, 0);
+}
+
 // Our own picture: nothing differs, nothing is a cause, the bytes are ours and the terms fit
 // at 1.
 TEST_F(PictureDiagnosisTest, OurOwnPictureHasNoDifferenceAndNoCause) {
