@@ -89,7 +89,8 @@ std::string comparisonJson(const Diagnosis& d, const std::vector<WorstPixel>& wo
           {"channels", d.bytes.channels},
           {"below", d.bytes.below},
           {"above", d.bytes.above},
-          {"truncated", d.bytes.truncated}}},
+          {"truncated", d.bytes.truncated},
+          {"with_scored_causes", d.bytes.withCauses}}},
         {"edge_rule",
          {{"pixels", d.edges.pixels}, {"nearer", d.edges.nearer}, {"later", d.edges.later}}},
         {"term_fit", fit}};

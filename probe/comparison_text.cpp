@@ -88,9 +88,9 @@ std::string tiesText(const Diagnosis& d) {
 }
 
 std::string byteText(const ByteRule& b) {
-    const std::string counts =
-        fmt::format("{} below ours and {} above, of the {} channels of pixels that match within 1",
-                    b.below, b.above, b.channels);
+    const std::string counts = fmt::format(
+        "{} below ours and {} above, of the {} channels of pixels that match within 1{}", b.below,
+        b.above, b.channels, b.withCauses ? " once the scored causes are applied" : "");
     switch (b.verdict) {
         case ByteVerdict::kTruncated:
             return "Bytes: " + counts + ": one-sided, and " + std::to_string(b.truncated) +

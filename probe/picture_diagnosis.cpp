@@ -540,6 +540,7 @@ Diagnosis diagnose(const FrameWrites& frame, const RgbImage& theirs,
 
     // The rules for what changes too few pixels, or too little, for a score to find.
     const VariantImage diagnosed = variantImage(frame, applied);
+    const bool scored = !out.causes.empty();
     out.edges =
         edgeRule(t, diagnosed, variantImage(frame, applied.with(Mistake::kFirstWriteWins, 0)));
     const double edges = static_cast<double>(out.edges.pixels);
@@ -553,6 +554,7 @@ Diagnosis diagnose(const FrameWrites& frame, const RgbImage& theirs,
     }
     out.bytes =
         byteRule(t, diagnosed, variantImage(frame, applied.with(Mistake::kTruncatedBytes, 0)));
+    out.bytes.withCauses = scored;
     if (out.bytes.verdict == ByteVerdict::kTruncated && !applied.has(Mistake::kTruncatedBytes)) {
         applied = applied.with(Mistake::kTruncatedBytes, 0);
         out.causes.push_back({{Mistake::kTruncatedBytes, 0},

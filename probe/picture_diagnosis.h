@@ -53,6 +53,7 @@ struct ByteRule {
     int64_t below;      // theirs one below ours
     int64_t above;      // one above
     int64_t truncated;  // equal to ours truncated
+    bool withCauses;    // counted on ours with the scored causes applied
 };
 
 // On the pixels that two triangles write, where keeping the nearer write rather than the

@@ -260,6 +260,15 @@ TEST_F(PictureDiagnosisTest, ByteRuleTellsTruncationFromRounding) {
     EXPECT_EQ(truncated.bytes.verdict, ByteVerdict::kTruncated);
     EXPECT_TRUE(found(truncated, "truncated-bytes", 0)) << codes(truncated);
     EXPECT_GT(truncated.bytes.below, 10 * truncated.bytes.above);
+    EXPECT_FALSE(truncated.bytes.withCauses);
+    // Behind a scored cause the rule counts on ours with it applied, and says so.
+    const Diagnosis behind = diagnosed({{"no-ambient", 0}, {"truncated-bytes", 0}});
+    EXPECT_EQ(codes(behind), "no-ambient/0 truncated-bytes/0");
+    EXPECT_TRUE(behind.bytes.withCauses);
+    EXPECT_NE(comparisonText(behind, {}, "theirs.png")
+                  .find("of pixels that match within 1 once the scored causes are applied: "
+                        "one-sided"),
+              std::string::npos);
 
     const FrameWrites frame = walkFrameWrites();
     RgbImage gpu = frame.ours;
