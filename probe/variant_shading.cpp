@@ -73,14 +73,14 @@ struct Shading {
         const Material& mat = m();
         const float Il = this->Il(), Ia = this->Ia();
         const bool ambient = !v.has(kNoAmbient);
-        const float(&spec)[3] = v.has(kSpecularByDiffuseColour) ? mat.diffuse : mat.specular;
+        const float(&highlight)[3] = v.has(kSpecularByDiffuseColour) ? mat.diffuse : mat.specular;
         float c[3];
         for (int i = 0; i < 3; ++i) {
             float diffuseAmbient = Il * (d * mat.diffuse[i]);
             if (ambient) {
                 diffuseAmbient = diffuseAmbient + Ia * mat.ambient[i];
             }
-            c[i] = specular ? diffuseAmbient + Il * (p * spec[i]) : diffuseAmbient;
+            c[i] = specular ? diffuseAmbient + Il * (p * highlight[i]) : diffuseAmbient;
         }
         return {c[0], c[1], c[2]};
     }

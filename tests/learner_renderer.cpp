@@ -62,11 +62,11 @@ struct Learner {
         const double il = form("intensity-twice") == 0 ? Il * Il : Il;
         const double ia = form("intensity-twice") == 1 ? Ia * Ia : Ia;
         const bool ambient = !has("no-ambient");
-        const float* spec = has("specular-by-diffuse-colour") ? m.diffuse : m.specular;
+        const float* highlight = has("specular-by-diffuse-colour") ? m.diffuse : m.specular;
         double c[3];
         for (int i = 0; i < 3; ++i) {
             c[i] = il * d * m.diffuse[i] + (ambient ? ia * m.ambient[i] : 0.0) +
-                   (specular ? il * p * spec[i] : 0.0);
+                   (specular ? il * p * highlight[i] : 0.0);
         }
         return {c[0], c[1], c[2]};
     }
