@@ -10,9 +10,22 @@ std::string storedText(const Rgb8& c) {
 }
 
 std::string colourText(const Colour& c) {
+    return valuesText({&c.r, 3});
+}
+
+std::string valuesText(std::span<const float> v) {
+    if (v.size() == 1) {
+        return numberText(v[0]);
+    }
     std::string text = "(";
-    text.append(numberText(c.r)).append(", ").append(numberText(c.g)).append(", ");
-    return text.append(numberText(c.b)).append(")");
+    for (size_t i = 0; i < v.size(); ++i) {
+        text.append(i ? ", " : "").append(numberText(v[i]));
+    }
+    return text.append(")");
+}
+
+std::string vectorText(const Vec4& v) {
+    return valuesText({&v.x, 3});
 }
 
 uint8_t storedChannel(const Rgb8& c, int channel) {

@@ -36,21 +36,16 @@ std::string line(const char* pattern, Args... args) {
     return text;
 }
 
-template <typename T>
-std::string triple(T a, T b, T c) {
-    std::string text = "(";
-    text.append(numberText(a)).append(", ").append(numberText(b)).append(", ");
-    text.append(numberText(c)).append(")");
-    return text;
-}
 std::string triple(const float (&v)[3]) {
-    return triple(v[0], v[1], v[2]);
+    return valuesText(v);
 }
 std::string triple(const double (&v)[3]) {
-    return triple(v[0], v[1], v[2]);
+    std::string text = "(";
+    text.append(numberText(v[0])).append(", ").append(numberText(v[1])).append(", ");
+    return text.append(numberText(v[2])).append(")");
 }
 std::string triple(const Vec4& v) {
-    return triple(v.x, v.y, v.z);
+    return vectorText(v);
 }
 std::string triple(const Colour& c) {
     return colourText(c);
@@ -62,8 +57,7 @@ std::string termName(Quantity q) {
 }
 
 std::string termValue(const PointShading& s, Quantity q) {
-    const std::span<const float> v = quantityValue(s, q);
-    return v.size() == 1 ? numberText(v[0]) : triple(v[0], v[1], v[2]);
+    return valuesText(quantityValue(s, q));
 }
 
 // "d_0 = N_0 · normalise(Lp - P_0) = (...) · normalise((...) - (...)) = 0.9, vertex 4".

@@ -73,6 +73,10 @@ std::string sizeFault(int64_t width, int64_t height) {
            ", the window's size";
 }
 
+std::string unknownFormFault(std::string_view bytes) {
+    return bytes.empty() ? "an empty file" : "not a PNG, PPM or TGA picture";
+}
+
 PictureForm pictureForm(std::string_view bytes) {
     if (bytes.substr(0, kPngSignature.size()) == kPngSignature) {
         return PictureForm::kPng;

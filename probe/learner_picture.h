@@ -15,6 +15,9 @@ enum class PictureForm { kPng, kPpm, kTga, kUnknown };
 // the others are ruled out and its header reads as one.
 PictureForm pictureForm(std::string_view bytes);
 
+// Why bytes of PictureForm::kUnknown are no picture: an empty file, or another form.
+std::string unknownFormFault(std::string_view bytes);
+
 // Empty where the PNG's header is one of an 8-bit RGB or RGBA picture of the window's
 // size; else what is wrong with it, as "16 bits per channel; takes 8".
 std::string pngHeaderFault(std::string_view bytes);

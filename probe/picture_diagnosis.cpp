@@ -42,15 +42,12 @@ struct Theirs {
     std::vector<uint32_t> domain;  // covered in theirs or ours
 };
 
-Rgb8 shownAt(const VariantImage& v, size_t i, Rgb8 background) {
-    return v.covered[i] ? v.picture.pixels[i] : background;
-}
-
 // The pixels of the domain that the variant matches within 1.
 int64_t matched(const Theirs& t, const VariantImage& v) {
     int64_t n = 0;
     for (const uint32_t i : t.domain) {
-        n += colourDifference(shownAt(v, i, t.background), t.picture.pixels[i]) <= kMatchTolerance;
+        n += colourDifference(shownColour(v, i, t.background), t.picture.pixels[i]) <=
+             kMatchTolerance;
     }
     return n;
 }
@@ -106,7 +103,7 @@ PixelCounts countPixels(const Theirs& t, const VariantImage& ours) {
     c.domain = static_cast<int64_t>(t.domain.size());
     c.worst = -1;
     for (const uint32_t i : t.domain) {
-        const int d = colourDifference(shownAt(ours, i, t.background), t.picture.pixels[i]);
+        const int d = colourDifference(shownColour(ours, i, t.background), t.picture.pixels[i]);
         c.differing += d > kMatchTolerance;
         c.offByOne += d == 1;
         if (d > c.worst) {
@@ -375,7 +372,7 @@ Score scored(ColourCache& cache, const Theirs& t, const VariantImage& current,
         const bool is =
             colourDifference(v.covered ? v.colour : t.background, theirs) <= kMatchTolerance;
         const bool was =
-            colourDifference(shownAt(current, i, t.background), theirs) <= kMatchTolerance;
+            colourDifference(shownColour(current, i, t.background), theirs) <= kMatchTolerance;
         s.matched += is;
         s.fixed += is && !was;
         s.changed += v.covered != static_cast<bool>(current.covered[i]) ||
@@ -433,6 +430,10 @@ bool pairedCauses(ColourCache& cache, const Theirs& t, const VariantImage& curre
 
 bool termsAreOurs(const TermFit& fit) {
     return fit.fitted && fit.rmsOurs <= kMatchTolerance;
+}
+
+Rgb8 shownColour(const VariantImage& v, size_t i, Rgb8 theirBackground) {
+    return v.covered[i] ? v.picture.pixels[i] : theirBackground;
 }
 
 int colourDifference(Rgb8 a, Rgb8 b) {

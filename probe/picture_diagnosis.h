@@ -109,5 +109,9 @@ struct Diagnosis {
 // command to compare again names their picture as theirsName.
 Diagnosis diagnose(const FrameWrites& frame, const RgbImage& theirs, const std::string& theirsName);
 
+// What a variant's picture shows at pixel i, as compared with theirs: their background
+// where it draws nothing, as backgrounds are compared as one.
+Rgb8 shownColour(const VariantImage& v, size_t i, Rgb8 theirBackground);
+
 // The largest difference of a channel between two colours.
 int colourDifference(Rgb8 a, Rgb8 b);

@@ -151,10 +151,6 @@ Vec4 towardsLight(const PointShading& s, const Lighting& l) {
     return {Lp.x - P.x, Lp.y - P.y, Lp.z - P.z, 1.0f};
 }
 
-std::string vectorText(const Vec4& v) {
-    return "(" + numberText(v.x) + ", " + numberText(v.y) + ", " + numberText(v.z) + ")";
-}
-
 // L = (0, 0, 0): the light on the point, or too far for its squared length to be a float.
 void addNoDirection(const PointShading& s, int shader, const Lighting& l, Notes& notes) {
     if (!computes(shader, Quantity::kL) || !isZero(s.values.L)) {

@@ -22,10 +22,6 @@ struct TellingPixel {
     std::string why;
 };
 
-size_t pictureIndex(int32_t x, int32_t y) {
-    return static_cast<size_t>(kWindowHeight - 1 - y) * kWindowWidth + x;
-}
-
 bool clipped(const Colour& c) {
     return std::any_of(&c.r, &c.r + 3, [](float v) { return v < 0.0f || v > 1.0f; });
 }
@@ -163,7 +159,7 @@ std::string vectorsJson(const std::vector<TellingPixel>& telling,
                 us.push_back(w.point.shading.u);
             }
         }
-        pixels.push_back({{"picture", {h.pixel.x, kWindowHeight - 1 - h.pixel.y}},
+        pixels.push_back({{"picture", {h.pixel.x, flippedRow(h.pixel.y)}},
                           {"window", {h.pixel.x, h.pixel.y}},
                           {"why", telling[i].why},
                           {"stored", {h.stored.r, h.stored.g, h.stored.b}},
@@ -220,9 +216,9 @@ std::string csvLine(const TellingPixel& t, const PixelHistory& h, size_t write) 
     const PointShading& s = w.point.shading;
     const RowScan& r = w.point.scan;
     const ShaderUse& use = shaderUse(h.shader);
-    std::string line = std::to_string(h.pixel.x) + "," +
-                       std::to_string(kWindowHeight - 1 - h.pixel.y) + ",\"" + t.why + "\"," +
-                       std::to_string(write) + "," + std::to_string(w.triangle);
+    std::string line = std::to_string(h.pixel.x) + "," + std::to_string(flippedRow(h.pixel.y)) +
+                       ",\"" + t.why + "\"," + std::to_string(write) + "," +
+                       std::to_string(w.triangle);
     for (const Vec4* v : {m.tri.positions, m.tri.normals}) {
         for (int k = 0; k < 3; ++k) {
             cells(line, {&v[k].x, 3}, true);

@@ -16,11 +16,6 @@ namespace {
 
 using enum Mistake;
 
-// The picture's index of a window pixel: rows top first.
-size_t at(int32_t x, int32_t y) {
-    return static_cast<size_t>(kWindowHeight - 1 - y) * kWindowWidth + x;
-}
-
 Colour term(const PointShading& s, ColourTermKind kind) {
     for (const ColourTerm& t : s.colourTerms) {
         if (t.kind == kind) {
@@ -36,13 +31,16 @@ double squaredDistance(const Vec4& a, const Vec4& b) {
     return x * x + y * y + z * z;
 }
 
-// Whether the variant shades anew, or keeps the frame's colours and only stores or places
-// them otherwise.
+// Whether an entry shades anew, or keeps the frame's colours and only stores or places them
+// otherwise.
+bool shadesAnew(int entry) {
+    const Changes c = mistakeEntry(static_cast<Mistake>(entry)).changes;
+    return c == Changes::kQuantity || c == Changes::kColour || c == Changes::kPosition;
+}
+
 bool reshades(const Variant& v) {
     for (int i = 0; i < kMistakeCount; ++i) {
-        const Changes c = mistakeEntry(static_cast<Mistake>(i)).changes;
-        if (v.forms[i] >= 0 &&
-            (c == Changes::kQuantity || c == Changes::kColour || c == Changes::kPosition)) {
+        if (v.forms[i] >= 0 && shadesAnew(i)) {
             return true;
         }
     }
@@ -98,11 +96,11 @@ FrameWrites walkFrameWrites() {
                                     .ambient = term(s, ColourTermKind::kAmbient),
                                     .diffuse = term(s, ColourTermKind::kDiffuse),
                                     .specular = term(s, ColourTermKind::kSpecular)});
-                f.last[at(x, y)] = index;
-                if (const double d = squaredDistance(s.position, f.lighting.eye);
-                    d < depth[at(x, y)]) {
-                    depth[at(x, y)] = d;
-                    f.nearest[at(x, y)] = index;
+                const size_t at = pictureIndex(x, y);
+                f.last[at] = index;
+                if (const double d = squaredDistance(s.position, f.lighting.eye); d < depth[at]) {
+                    depth[at] = d;
+                    f.nearest[at] = index;
                 }
             }
         },
@@ -111,8 +109,9 @@ FrameWrites walkFrameWrites() {
                 return;
             }
             forEachOutlineLine(outline, [&](const OutlineLine& l) {
-                forEachLinePixel(windowLine(l.x0, l.y0, l.x1, l.y1), kWindowWidth, kWindowHeight,
-                                 [&](int32_t x, int32_t y) { f.last[at(x, y)] = kOutlineWrite; });
+                forEachLinePixel(
+                    windowLine(l.x0, l.y0, l.x1, l.y1), kWindowWidth, kWindowHeight,
+                    [&](int32_t x, int32_t y) { f.last[pictureIndex(x, y)] = kOutlineWrite; });
             });
         });
     return f;
@@ -122,14 +121,14 @@ PicturePoint placedFrom(const Variant& v, PicturePoint at) {
     // Moved left, each pixel shows the one to its right; moved up, the one below it.
     const int32_t dx = v.formOf(kColumnShift) == 0 ? 1 : v.formOf(kColumnShift) == 1 ? -1 : 0;
     const int32_t dy = v.formOf(kRowShift) == 0 ? 1 : v.formOf(kRowShift) == 1 ? -1 : 0;
-    const int32_t y = v.has(kFlippedY) ? kWindowHeight - 1 - at.y : at.y;
+    const int32_t y = v.has(kFlippedY) ? flippedRow(at.y) : at.y;
     return {at.x + dx, y + dy};
 }
 
 Variant shadingOf(const Variant& v) {
     Variant shading;
     for (int i = 0; i < kMistakeCount; ++i) {
-        if (reshades(Variant().with(static_cast<Mistake>(i), 0))) {
+        if (shadesAnew(i)) {
             shading.forms[i] = v.forms[i];
         }
     }

@@ -7,6 +7,7 @@
 
 #include "probe/variant_frame.h"
 #include "render/shader_kind.h"
+#include "render/stored_colour.h"
 
 namespace {
 
@@ -272,6 +273,9 @@ VariantPoint shadeVariantPoint(const FrameWrites& frame, const WrittenPoint& poi
 }
 
 uint8_t variantByte(float c, const Variant& variant) {
+    if (!variant.has(kGamma) && !variant.has(kWrappedBytes) && !variant.has(kTruncatedBytes)) {
+        return channelToByte(c);  // as ours are stored
+    }
     if (std::isnan(c)) {
         return 0;
     }

@@ -1,25 +1,12 @@
 #include <algorithm>
 #include <span>
 
-#include "overlay/number_text.h"
 #include "probe/colour_text.h"
 #include "probe/comparison_report.h"
 #include "render/shader_quantities.h"
 #include "scene/window_geometry.h"
 
 namespace {
-
-// A quantity's value as the history writes numbers: one, or a vector's three.
-std::string valuesText(std::span<const float> v) {
-    if (v.size() == 1) {
-        return numberText(v[0]);
-    }
-    std::string text = "(";
-    for (size_t i = 0; i < v.size(); ++i) {
-        text += (i ? ", " : "") + numberText(v[i]);
-    }
-    return text + ")";
-}
 
 // The variant's own value of a shader quantity.
 std::span<const float> variantValue(const VariantPoint& v, Quantity q) {
@@ -93,8 +80,8 @@ std::string changedText(const FrameWrites& frame, const Diagnosis& d, const Pixe
     const VariantPoint v = shadeVariantPoint(frame, point, alone);
     const PointShading& ours = last->point.shading;
     if (e.changes == Changes::kPosition) {
-        return who + " changes P here: ours " + valuesText({&ours.position.x, 3}) + ", with it " +
-               valuesText({&v.position.x, 3});
+        return who + " changes P here: ours " + vectorText(ours.position) + ", with it " +
+               vectorText(v.position);
     }
     if (e.changes == Changes::kColour) {
         return who + " changes the colour here: ours " + colourText(ours.colour) + ", with it " +
@@ -115,13 +102,10 @@ std::vector<WorstPixel> worstPixels(const FrameWrites& frame, const Diagnosis& d
     const VariantImage ours = variantImage(frame, Variant());
     const VariantImage diagnosed = variantImage(frame, diagnosis.applied);
     const Rgb8 background = diagnosis.theirBackground;
-    const auto shown = [&](const VariantImage& v, size_t i) {
-        return v.covered[i] ? v.picture.pixels[i] : background;
-    };
     std::vector<std::pair<int, uint32_t>> found;
     for (size_t i = 0; i < theirs.pixels.size(); ++i) {
         const bool theirsCovered = theirs.pixels[i] != background;
-        if (const int d = colourDifference(shown(ours, i), theirs.pixels[i]);
+        if (const int d = colourDifference(shownColour(ours, i, background), theirs.pixels[i]);
             (ours.covered[i] || theirsCovered) && d > kMatchTolerance) {
             found.emplace_back(-d, static_cast<uint32_t>(i));
         }
@@ -132,7 +116,7 @@ std::vector<WorstPixel> worstPixels(const FrameWrites& frame, const Diagnosis& d
     std::vector<WindowPixel> pixels;
     for (const auto& [difference, i] : found) {
         pixels.push_back({static_cast<int32_t>(i % kWindowWidth),
-                          kWindowHeight - 1 - static_cast<int32_t>(i / kWindowWidth)});
+                          flippedRow(static_cast<int32_t>(i / kWindowWidth))});
     }
     std::vector<PixelHistory> histories = pixelHistories(pixels);
     const VariantImage firstBytes = firstCauseBytes(frame, diagnosis);

@@ -3,6 +3,7 @@
 // and the names above it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr int32_t kWindowWidth = 1024;
@@ -23,4 +24,9 @@ inline constexpr int32_t kClickOriginY = 600;
 // unless another height is given.
 inline constexpr int32_t flippedRow(int32_t y, int32_t height = kWindowHeight) {
     return height - 1 - y;
+}
+
+// Where window pixel (x, y) lies among a window-sized picture's pixels, rows top first.
+inline constexpr size_t pictureIndex(int32_t x, int32_t y) {
+    return static_cast<size_t>(flippedRow(y)) * kWindowWidth + static_cast<size_t>(x);
 }

@@ -40,7 +40,7 @@ bool decode(const std::string& bytes, RgbImage& picture, std::string& error) {
         case PictureForm::kUnknown:
             break;
     }
-    error = bytes.empty() ? "an empty file" : "not a PNG, PPM or TGA picture";
+    error = unknownFormFault(bytes);
     return false;
 }
 

@@ -92,7 +92,7 @@ std::optional<std::array<Rgb8, 2>> comparedAt(int x, int y) {
     if (!s_compared || x < 0 || x >= kWindowWidth || y < 0 || y >= kWindowHeight) {
         return std::nullopt;
     }
-    const size_t i = static_cast<size_t>(flippedRow(y)) * kWindowWidth + x;
+    const size_t i = pictureIndex(x, y);
     return std::array<Rgb8, 2>{s_compared->theirs.pixels[i], s_compared->diagnosed.pixels[i]};
 }
 
@@ -122,7 +122,7 @@ EMSCRIPTEN_KEEPALIVE int prismadel_readPicture(const char* name, const uint8_t* 
             }
             break;
         case PictureForm::kUnknown:
-            fault = file.empty() ? "an empty file" : "not a PNG, PPM or TGA picture";
+            fault = unknownFormFault(file);
             break;
     }
     refuse(name, fault);
