@@ -31,7 +31,13 @@ std::string dumpWithUs(const FloatJson& j, const std::vector<double>& us) {
     return text;
 }
 
-namespace {
+Json valuesJson(std::span<const float> v) {
+    return v.size() == 1 ? Json(v[0]) : Json::array({v[0], v[1], v[2]});
+}
+
+Json vectorJson(const Vec4& v) {
+    return Json::array({v.x, v.y, v.z});
+}
 
 Json colourJson(const Colour& c) {
     return Json::array({c.r, c.g, c.b});
@@ -41,25 +47,30 @@ Json storedJson(const Rgb8& c) {
     return Json::array({c.r, c.g, c.b});
 }
 
-Json pointJson(const PointWrite& p, int32_t shader) {
+Json spanJson(const PointWrite& p) {
     const RowScan& r = p.scan;
+    return {{"row", r.row},
+            {"y", r.span.y},
+            {"xLong", r.xLong},
+            {"xShort", r.xShort},
+            {"left", r.span.left},
+            {"right", r.right},
+            {"reversed", r.span.reversed},
+            {"column", p.column},
+            {"t", p.shading.t},
+            {"u", nullptr}};
+}
+
+namespace {
+
+Json pointJson(const PointWrite& p, int32_t shader) {
     const PointShading& s = p.shading;
-    Json j = {{"row", r.row},
-              {"y", r.span.y},
-              {"xLong", r.xLong},
-              {"xShort", r.xShort},
-              {"left", r.span.left},
-              {"right", r.right},
-              {"reversed", r.span.reversed},
-              {"column", p.column},
-              {"t", s.t},
-              {"u", nullptr},
-              {"position", Json::array({s.position.x, s.position.y, s.position.z})},
-              {"normal", Json::array({s.normal.x, s.normal.y, s.normal.z})}};
+    Json j = spanJson(p);
+    j["position"] = vectorJson(s.position);
+    j["normal"] = vectorJson(s.normal);
     Json& terms = j["terms"] = Json::object();
     for (const Quantity q : shaderUse(shader).quantities) {
-        const std::span<const float> v = quantityValue(s, q);
-        terms[quantityName(q).name] = v.size() == 1 ? Json(v[0]) : Json::array({v[0], v[1], v[2]});
+        terms[quantityName(q).name] = valuesJson(quantityValue(s, q));
     }
     for (const ColourTerm& t : s.colourTerms) {
         j[colourTermName(t.kind)] = colourJson(t.value);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,17 @@ using FloatJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::
 // double, the very one the text prints and the frame blends with, written as nlohmann
 // writes a double.
 std::string dumpWithUs(const FloatJson& j, const std::vector<double>& us);
+
+// A quantity's value, one float or a vector's three; a point or direction; a colour as
+// computed; a colour as stored, in bytes.
+FloatJson valuesJson(std::span<const float> values);
+FloatJson vectorJson(const Vec4& v);
+FloatJson colourJson(const Colour& c);
+FloatJson storedJson(const Rgb8& c);
+
+// Where a point lies on its row and span: "row", "y", "xLong", "xShort", "left", "right",
+// "reversed", "column", "t", and "u" held for dumpWithUs.
+FloatJson spanJson(const PointWrite& p);
 
 // One object: "picture" and "window" [x, y], "shader", "material", "stored" [R, G, B]
 // and "writes" in drawing order. A point write has "kind": "point", "triangle", its row

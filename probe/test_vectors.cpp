@@ -86,18 +86,6 @@ std::vector<TellingPixel> tellingPixels(const FrameWrites& f, size_t n) {
     return found;
 }
 
-FloatJson vectorJson(const Vec4& v) {
-    return FloatJson::array({v.x, v.y, v.z});
-}
-
-FloatJson colourJson(const Colour& c) {
-    return FloatJson::array({c.r, c.g, c.b});
-}
-
-FloatJson valueJson(std::span<const float> v) {
-    return v.size() == 1 ? FloatJson(v[0]) : FloatJson::array({v[0], v[1], v[2]});
-}
-
 FloatJson inputsJson(const PixelWrite& w) {
     const MeshTriangle m = meshTriangle(g_camera.viewProjection, w.triangle);
     FloatJson world = FloatJson::array(), normals = FloatJson::array(),
@@ -107,19 +95,11 @@ FloatJson inputsJson(const PixelWrite& w) {
         normals.push_back(vectorJson(m.tri.normals[k]));
         projected.push_back(FloatJson::array({m.projected[k].x, m.projected[k].y}));
     }
-    const RowScan& r = w.point.scan;
-    return {{"triangle", w.triangle},
-            {"vertices", {{"positions", world}, {"normals", normals}, {"projected", projected}}},
-            {"row", r.row},
-            {"y", r.span.y},
-            {"xLong", r.xLong},
-            {"xShort", r.xShort},
-            {"left", r.span.left},
-            {"right", r.right},
-            {"reversed", r.span.reversed},
-            {"column", w.point.column},
-            {"t", w.point.shading.t},
-            {"u", nullptr}};
+    FloatJson j = {
+        {"triangle", w.triangle},
+        {"vertices", {{"positions", world}, {"normals", normals}, {"projected", projected}}}};
+    j.update(spanJson(w.point));
+    return j;
 }
 
 FloatJson stagesJson(const PixelWrite& w, int32_t shader) {
@@ -135,14 +115,14 @@ FloatJson stagesJson(const PixelWrite& w, int32_t shader) {
     }
     for (const Quantity q : use.quantities) {
         if (q != Quantity::kN) {
-            j[quantityName(q).name] = valueJson(quantityValue(s, q));
+            j[quantityName(q).name] = valuesJson(quantityValue(s, q));
         }
     }
     for (const ColourTerm& t : s.colourTerms) {
         j[colourTermName(t.kind)] = colourJson(t.value);
     }
     j["colour"] = colourJson(s.colour);
-    j["stored"] = FloatJson::array({w.stored.r, w.stored.g, w.stored.b});
+    j["stored"] = storedJson(w.stored);
     return j;
 }
 
@@ -162,7 +142,7 @@ std::string vectorsJson(const std::vector<TellingPixel>& telling,
         pixels.push_back({{"picture", {h.pixel.x, flippedRow(h.pixel.y)}},
                           {"window", {h.pixel.x, h.pixel.y}},
                           {"why", telling[i].why},
-                          {"stored", {h.stored.r, h.stored.g, h.stored.b}},
+                          {"stored", storedJson(h.stored)},
                           {"writes", writes}});
     }
     const FloatJson j = {{"state", shareQuery(std::nullopt)},
