@@ -76,7 +76,8 @@ std::string tiesText(const Diagnosis& d) {
     if (d.ties.empty()) {
         return "Ties: none.\n";
     }
-    std::string text = "Ties: within 0.05 % of a cause, these match as well:";
+    std::string text =
+        "Ties: within " + percentText(kTieShare) + " of a cause, these match as well:";
     for (const MistakeForm& f : d.ties) {
         text.append(" ")
             .append(mistakeEntry(f.mistake).code)

@@ -14,10 +14,9 @@
 namespace {
 
 // A cause must match this share of the domain more than before; the search stops once this
-// much is matched; entries this close to the best tie with it.
+// much is matched.
 constexpr double kLeastGain = 0.005;
 constexpr double kEnough = 0.999;
-constexpr double kTie = 0.0005;
 constexpr int kMostCauses = 3;
 
 // The byte rule: almost all channels equal under one rounding, "many" this share more
@@ -523,7 +522,7 @@ Diagnosis diagnose(const FrameWrites& frame, const RgbImage& theirs,
         std::vector<MistakeForm> tied = {chosen.form};
         for (const Scored& c : scores) {
             if (!(c.form == chosen.form) && explaining(c.score) &&
-                share(chosen.score.matched) - share(c.score.matched) <= kTie) {
+                share(chosen.score.matched) - share(c.score.matched) <= kTieShare) {
                 tied.push_back(c.form);
                 out.ties.push_back(c.form);
             }

@@ -14,6 +14,9 @@
 // Within this much per channel, a pixel matches.
 inline constexpr int kMatchTolerance = 1;
 
+// Entries whose share of the domain matched is this close to a cause's tie with it.
+inline constexpr double kTieShare = 0.0005;
+
 struct PixelCounts {
     int64_t ours, theirs;  // covered, each in its own picture
     int64_t both, onlyOurs, onlyTheirs;
