@@ -9,6 +9,7 @@
 
 #include "overlay/number_text.h"
 #include "probe/colour_text.h"
+#include "probe/word_list.h"
 #include "render/shader_kind.h"
 #include "render/shader_quantities.h"
 
@@ -100,15 +101,6 @@ std::string clippedChannel(const PointShading& s, int shader, int c, const Rgb8&
         const char* axes[3] = {"x", "y", "z"};
         text += std::string(" (") + quantityName(*shaderUse(shader).colourQuantity).name + "'s " +
                 axes[c] + ")";
-    }
-    return text;
-}
-
-// "red and green", "blue".
-std::string joined(const std::vector<std::string>& words) {
-    std::string text;
-    for (size_t i = 0; i < words.size(); ++i) {
-        text += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + words[i];
     }
     return text;
 }

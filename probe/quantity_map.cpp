@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "overlay/number_text.h"
 #include "probe/colour_map.h"  // generated from matplotlib's table at build time
+#include "probe/word_list.h"
 #include "render/lighting.h"
 #include "render/rasterizer.h"
 #include "render/screen_offset.h"
@@ -61,11 +62,7 @@ std::string computedByText(size_t q) {
             names.emplace_back(kShaderNames[shader]);
         }
     }
-    std::string text = names.front();
-    for (size_t i = 1; i < names.size(); ++i) {
-        text += (i + 1 == names.size() ? " and " : ", ") + names[i];
-    }
-    return text + (names.size() == 1 ? " works it out" : " work it out");
+    return joined(names) + (names.size() == 1 ? " works it out" : " work it out");
 }
 
 // The point's value as a float: u is kept as the percentage t it is formed from.
