@@ -1,12 +1,15 @@
 #include "app/share_link.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "app/settings.h"
+#include "overlay/escaped_text.h"
 #include "overlay/number_text.h"
 #include "overlay/picture_words.h"
 #include "render/shader_kind.h"
@@ -102,6 +105,82 @@ std::string shellWord(const char* name) {
     return word.find(' ') == std::string::npos ? word : "'" + word + "'";
 }
 
+// A link's settings, and the names a user may give for one: the tool's flags (--probe,
+// --wireframe) for the link's own.
+constexpr const char* kSettingNames[] = {"shader", "material", "ambient", "light-intensity",
+                                         "light",  "outlines", "pin"};
+constexpr std::array<std::array<const char*, 2>, 2> kOtherNames = {
+    {{"probe", "pin"}, {"wireframe", "outlines"}}};
+
+// The edits (insertions, deletions, substitutions) that make a into b, case aside.
+size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                              std::tolower(static_cast<unsigned char>(b[j - 1]));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The setting an unknown name most likely meant: another name for it, or the nearest name
+// within half its length in edits, or one that holds it whole; nullptr where none is near.
+const char* meantSetting(std::string_view name) {
+    for (const auto& [other, setting] : kOtherNames) {
+        if (editDistance(name, other) == 0) {
+            return setting;
+        }
+    }
+    const char* nearest = nullptr;
+    size_t best = (name.size() + 1) / 2 + 1;
+    for (const char* setting : kSettingNames) {
+        const size_t d = editDistance(name, setting);
+        if (d < best) {
+            nearest = setting;
+            best = d;
+        }
+    }
+    if (nearest == nullptr && name.size() >= 3) {
+        for (const char* setting : kSettingNames) {
+            if (std::string_view(setting).find(name) != std::string_view::npos) {
+                return setting;
+            }
+        }
+    }
+    return nearest;
+}
+
+// A name from outside, as a message may quote it: control characters escaped, and cut
+// short, at a character's start, past kShownBytes.
+std::string shownName(std::string_view name) {
+    constexpr size_t kShownBytes = 32;
+    if (name.size() <= kShownBytes) {
+        return escapedText(name);
+    }
+    size_t end = kShownBytes;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xc0) == 0x80) {
+        --end;  // not inside a UTF-8 sequence
+    }
+    return escapedText(name.substr(0, end)) + "\u2026";
+}
+
+std::string unknownSetting(std::string_view name) {
+    std::string error = "it holds a setting the page does not know, \"" + shownName(name) + "\"";
+    if (const char* meant = meantSetting(name)) {
+        error += std::string("; did you mean \"") + meant + "\"?";
+    }
+    return error;
+}
+
 struct Read {
     SceneSettings settings;
     std::optional<PicturePixel> pin;
@@ -153,7 +232,7 @@ bool readParameter(std::string_view name, std::string_view value, Read& read, st
         }
         read.pin = pixel;
     } else {
-        error = "it holds a setting the page does not know";
+        error = unknownSetting(name);
         return false;
     }
     return true;

@@ -22,7 +22,9 @@ std::string shareQuery(const std::optional<PicturePixel>& pin);
 // Reads a query as shareQuery writes it: any of its settings, each once, in any order, the
 // others at their load values, the pin optional, nothing else. On success sets g_settings
 // (the shader's name too, as after a frame) and pin; else changes neither and error says
-// what was wrong, in words of its own that quote nothing of the query.
+// what was wrong, in words of its own that quote nothing of the query but an unknown
+// setting's name (its control characters escaped, cut short past 32 bytes) and the setting
+// it may have meant.
 bool applyShareQuery(std::string_view query, std::optional<PicturePixel>& pin, std::string& error);
 
 // The command, run from the repository root after the release build, that writes the same

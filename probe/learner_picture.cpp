@@ -45,22 +45,60 @@ struct PpmReader {
         }
     }
 
-    // A decimal number after blanks, or -1 where there is none or it is beyond 2^31.
+    // A decimal number after blanks, or -1 where there is none; one of more digits than
+    // int64 holds reads as kTooLong.
     int64_t number() {
         skipBlanks();
         int64_t n = -1;
         while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at]))) {
-            n = (n < 0 ? 0 : n) * 10 + (bytes[at] - '0');
+            const int64_t before = n < 0 ? 0 : n;
+            n = before > kLongest / 10 ? kTooLong : before * 10 + (bytes[at] - '0');
+            n = n > kLongest ? kTooLong : n;
             ++at;
-            if (n > INT32_MAX) {
-                return -1;
-            }
         }
         return n;
     }
+
+    static constexpr int64_t kLongest = 999'999'999'999'999'999;  // 18 digits
+    static constexpr int64_t kTooLong = INT64_MAX;
 };
 
+std::string numberWords(int64_t n) {
+    return n == PpmReader::kTooLong ? "a number of more than 18 digits" : std::to_string(n);
+}
+
+// A P6 is exactly its header, one blank and its pixels: fewer bytes are a picture cut
+// short, more are not one picture. A header ended by CR LF, as a text file written on
+// Windows ends its lines, is named as such: read as one blank, it shifts every pixel by a
+// byte.
+std::string p6Fault(std::string_view bytes, size_t maxvalEnd, size_t channels) {
+    const size_t pixels = maxvalEnd + 1, size = bytes.size();
+    if (size < pixels + channels) {
+        return "a PPM cut short: " + std::to_string(size - std::min(pixels, size)) + " of its " +
+               std::to_string(channels) + " bytes";
+    }
+    if (size == pixels + channels) {
+        return {};
+    }
+    if (bytes.substr(maxvalEnd, 2) == "\r\n" && size == pixels + 1 + channels) {
+        return "a P6 whose header ends in CR LF; one blank ends it, so its pixels would start "
+               "a byte late";
+    }
+    return "a P6 with " + std::to_string(size - pixels - channels) +
+           " bytes after its pixels; it holds one picture of " + std::to_string(channels) +
+           " bytes";
+}
+
 constexpr int kTgaHeader = 18;
+
+// TGA 2.0 ends in a footer (two offsets, then its signature) after which an extension area
+// and a developer area may follow the pixels.
+bool hasTgaFooter(std::string_view bytes) {
+    constexpr std::string_view kSignature("TRUEVISION-XFILE.\0", 18);
+    constexpr size_t kFooter = 8 + kSignature.size();
+    return bytes.size() >= kTgaHeader + kFooter &&
+           bytes.substr(bytes.size() - kSignature.size()) == kSignature;
+}
 
 }  // namespace
 
@@ -68,9 +106,22 @@ std::string sizeFault(int64_t width, int64_t height) {
     if (width == kWindowWidth && height == kWindowHeight) {
         return {};
     }
-    return std::to_string(width) + " x " + std::to_string(height) + " pixels; takes " +
+    return numberWords(width) + " x " + numberWords(height) + " pixels; takes " +
            std::to_string(kWindowWidth) + " x " + std::to_string(kWindowHeight) +
            ", the window's size";
+}
+
+std::string fileFault(bool folder, uint64_t size) {
+    if (folder) {
+        return "a folder, not a picture";
+    }
+    if (size <= kLargestPictureFile) {
+        return {};
+    }
+    return (size == kLargestPictureFile + 1 ? "more than " + std::to_string(kLargestPictureFile)
+                                            : std::to_string(size)) +
+           " bytes, longer than any picture the comparison takes (" +
+           std::to_string(kLargestPictureFile >> 20) + " MiB)";
 }
 
 std::string unknownFormFault(std::string_view bytes) {
@@ -156,13 +207,11 @@ bool decodePpm(std::string_view bytes, RgbImage& image, std::string& error) {
     image = makeImage(kWindowWidth, kWindowHeight, {0, 0, 0});
     const size_t channels = image.pixels.size() * 3;
     if (magic == '6') {
-        ++in.at;  // the one blank after maxval
-        if (bytes.size() < in.at + channels) {
-            error =
-                "a PPM cut short: " + std::to_string(bytes.size() - std::min(in.at, bytes.size())) +
-                " of its " + std::to_string(channels) + " bytes";
+        if (std::string fault = p6Fault(bytes, in.at, channels); !fault.empty()) {
+            error = std::move(fault);
             return false;
         }
+        ++in.at;  // the one blank after maxval
         for (size_t i = 0; i < image.pixels.size(); ++i) {
             const size_t c = in.at + 3 * i;
             image.pixels[i] = {byteAt(bytes, c), byteAt(bytes, c + 1), byteAt(bytes, c + 2)};
@@ -174,7 +223,7 @@ bool decodePpm(std::string_view bytes, RgbImage& image, std::string& error) {
         if (value < 0 || value > 255) {
             error = value < 0 ? "a PPM cut short: " + std::to_string(c) + " of its " +
                                     std::to_string(channels) + " numbers"
-                              : "a PPM value of " + std::to_string(value) + ", above its maxval";
+                              : "a PPM value of " + numberWords(value) + ", above its maxval";
             return false;
         }
         uint8_t* pixel = &image.pixels[c / 3].r;
@@ -238,8 +287,12 @@ bool decodeTga(std::string_view bytes, RgbImage& image, std::string& error) {
             break;
         }
         const int packet = byteAt(bytes, at++);
-        const size_t length = std::min<size_t>((packet & 0x7f) + 1, count - read);
+        const size_t length = (packet & 0x7f) + 1;
         const bool run = (packet & 0x80) != 0;
+        if (length > count - read) {
+            error = "a TGA whose packets hold more than its " + std::to_string(count) + " pixels";
+            return false;
+        }
         if (at + (run ? step : step * length) > bytes.size()) {
             break;
         }
@@ -251,6 +304,14 @@ bool decodeTga(std::string_view bytes, RgbImage& image, std::string& error) {
     if (read < count) {
         error = "a TGA cut short: " + std::to_string(read) + " of its " + std::to_string(count) +
                 " pixels";
+        return false;
+    }
+    if (at < bytes.size() && !hasTgaFooter(bytes)) {
+        const std::string more = std::to_string(bytes.size() - at) + " bytes";
+        error = type == 10
+                    ? "a TGA whose packets go on for " + more + " past its " +
+                          std::to_string(count) + " pixels"
+                    : "a TGA with " + more + " after its pixels and no TGA 2.0 footer to hold them";
         return false;
     }
     return true;

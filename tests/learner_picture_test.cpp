@@ -88,6 +88,11 @@ TEST_F(LearnerPictureTest, RefusedPicturesSayWhatIsWrong) {
     const std::string p6 = learnerPpm(picture_, false),
                       tga = learnerTga(picture_, false, false, 24);
     const std::string rle = learnerTga(picture_, true, false, 24);
+    // One raw pixel, then runs of 128 to the end, the last of which runs a pixel past it.
+    std::string straddling = rle.substr(0, 18) + std::string(4, '\0');
+    for (int run = 0; run < 1024 * 800 / 128; ++run) {
+        straddling += "\xff\x01\x02\x03";
+    }
     struct Refused {
         const char* what;
         std::string bytes;
@@ -105,6 +110,24 @@ TEST_F(LearnerPictureTest, RefusedPicturesSayWhatIsWrong) {
         {"grey TGA", withByte(tga, 2, 3),
          "a TGA of image type 3 (grey); takes true colour, type 2 or 10"},
         {"16-bit TGA", withByte(tga, 16, 16), "a TGA of 16 bits per pixel; takes 24 or 32"},
+        {"TGA too long", tga + "xyz",
+         "a TGA with 3 bytes after its pixels and no TGA 2.0 footer to hold them"},
+        {"RLE TGA packets after its pixels", rle + "\x80\x01\x02\x03",
+         "a TGA whose packets go on for 4 bytes past its 819200 pixels"},
+        {"RLE TGA packet across its end", straddling,
+         "a TGA whose packets hold more than its 819200 pixels"},
+        {"P6 too long", p6 + "\n",
+         "a P6 with 1 bytes after its pixels; it holds one picture of "
+         "2457600 bytes"},
+        {"P6 with CR LF", "P6\r\n1024 800\r\n255\r\n" + p6.substr(p6.size() - 2457600),
+         "a P6 whose header ends in CR LF; one blank ends it, so its pixels would start a byte "
+         "late"},
+        {"huge PPM", "P6\n4000000000 4000000000\n255\n",
+         "4000000000 x 4000000000 pixels; takes 1024 x 800, the window's size"},
+        {"endless PPM", "P6\n" + std::string(30, '9') + " 800\n255\n",
+         "a number of more than 18 digits x 800 pixels; takes 1024 x 800, the window's size"},
+        {"huge P3 value", "P3\n1024 800\n255\n99999999999999 0 0",
+         "a PPM value of 99999999999999, above its maxval"},
     };
     for (const Refused& r : refused) {
         RgbImage image;
@@ -130,6 +153,11 @@ TEST_F(LearnerPictureTest, RefusedPicturesSayWhatIsWrong) {
     EXPECT_EQ(pngHeaderFault(pngHeader(1024, 800, 8, 2).substr(0, 20)),
               "a PNG cut short before its header ends");
     EXPECT_EQ(pictureForm("GIF89a..."), PictureForm::kUnknown);
+    // A TGA 2.0 file: an extension area, then the footer, after the pixels.
+    RgbImage image;
+    std::string error;
+    const std::string footer = std::string(8, '\0') + std::string("TRUEVISION-XFILE.\0", 18);
+    EXPECT_TRUE(decodeTga(tga + std::string(495, '\0') + footer, image, error)) << error;
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(ShareLinkTest, ALinkMayNameSomeSettingsTheRestTakeTheirLoadValues) {
 
 struct BadLink {
     std::string query;
-    const char* error;
+    std::string error;
 };
 
 std::string withSetting(const std::string& name, const std::string& value) {
@@ -147,8 +147,27 @@ TEST_F(ShareLinkTest, ABadLinkIsRefusedWithItsReasonAndChangesNothing) {
         {"", "a part of it is not NAME=VALUE"},
         {load + "&", "a part of it is not NAME=VALUE"},
         {load + "&shader=1", "shader is given twice"},
-        {load + "&<script>alert(1)</script>=1", "it holds a setting the page does not know"},
-        {load + "&Shader=1", "it holds a setting the page does not know"},
+        {load + "&<script>alert(1)</script>=1",
+         "it holds a setting the page does not know, \"<script>alert(1)</script>\""},
+        {load + "&Shader=1",
+         "it holds a setting the page does not know, \"Shader\"; did you mean \"shader\"?"},
+        {"shader=2&pixel=569,339",
+         "it holds a setting the page does not know, \"pixel\"; did you mean \"pin\"?"},
+        {"probe=1,2",
+         "it holds a setting the page does not know, \"probe\"; did you mean \"pin\"?"},
+        {"wireframe=on",
+         "it holds a setting the page does not know, \"wireframe\"; did you mean \"outlines\"?"},
+        {"light_intensity=1",
+         "it holds a setting the page does not know, \"light_intensity\"; "
+         "did you mean \"light-intensity\"?"},
+        {"intensity=1",
+         "it holds a setting the page does not know, \"intensity\"; did you mean "
+         "\"light-intensity\"?"},
+        {"\x1b[2J\n=1", "it holds a setting the page does not know, \"\\x1b[2J\\n\""},
+        {std::string(40, 'x') + "\xc3\xa9=1",
+         "it holds a setting the page does not know, \"" + std::string(32, 'x') + "\u2026\""},
+        {std::string(31, 'x') + "\xc3\xa9yy=1",
+         "it holds a setting the page does not know, \"" + std::string(31, 'x') + "\u2026\""},
         {withSetting("shader", "6"), "shader is not a number from 0 to 5"},
         {withSetting("shader", "-1"), "shader is not a number from 0 to 5"},
         {withSetting("shader", "Phong"), "shader is not a number from 0 to 5"},

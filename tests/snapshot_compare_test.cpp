@@ -11,6 +11,8 @@
 #include "tests/learner_renderer.h"
 #include "tools/png_file.h"
 
+#include <zlib.h>
+
 namespace {
 
 constexpr const char* kLightBehind =
@@ -38,6 +40,22 @@ class SnapshotCompare : public SnapshotTool {
         LearnerPicture p = renderLearner(planted);
         g_settings = kept;
         return p;
+    }
+
+    // A PNG chunk: length, type, data, CRC.
+    static std::string pngChunk(const std::string& type, const std::string& data) {
+        const std::string body = type + data;
+        std::string chunk;
+        for (const uLong n :
+             {static_cast<uLong>(data.size()), crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                                     static_cast<uInt>(body.size()))}) {
+            chunk += {static_cast<char>(n >> 24), static_cast<char>(n >> 16),
+                      static_cast<char>(n >> 8), static_cast<char>(n)};
+            if (chunk.size() == 4) {
+                chunk += body;
+            }
+        }
+        return chunk;
     }
 
     void write(const std::string& name, const std::string& bytes) {
@@ -150,6 +168,122 @@ TEST_F(SnapshotCompare, BadPicturesAreRefusedAndNothingIsWritten) {
         EXPECT_FALSE(fs::exists(dir_ / "map.png")) << c.file;
         EXPECT_EQ(readAll(dir_ / "keep.png"), "kept") << c.file;
     }
+}
+
+// Input that means harm: each case is refused with one line and exit 2, within a bounded
+// time and memory, and nothing is written or replaced: their picture least of all.
+TEST_F(SnapshotCompare, HostileInputIsRefusedAtOnceAndNothingIsWritten) {
+    const std::string theirs = theirPng(shareQuery(std::nullopt), {});
+    // Image data that inflates to 9.8 GB: one flushed block of 16 MiB of zeros, repeated.
+    const std::string bomb = theirs.substr(0, 33) + pngChunk("IDAT", [] {
+                                 z_stream z = {};
+                                 deflateInit(&z, 9);
+                                 std::string zeros(16 << 20, '\0'), block(1 << 16, '\0');
+                                 z.next_in = reinterpret_cast<Bytef*>(zeros.data());
+                                 z.avail_in = static_cast<uInt>(zeros.size());
+                                 z.next_out = reinterpret_cast<Bytef*>(block.data());
+                                 z.avail_out = static_cast<uInt>(block.size());
+                                 deflate(&z, Z_FULL_FLUSH);
+                                 block.resize(block.size() - z.avail_out);
+                                 deflateEnd(&z);
+                                 std::string data = block.substr(0, 2);  // the zlib header, once
+                                 for (int i = 0; i < 600; ++i) {
+                                     data += block.substr(2);
+                                 }
+                                 return data;
+                             }());
+    const std::string pixels(1024 * 800 * 3, '\x20');
+    // Apart from the test's directory, whose every file is read to see that it is kept.
+    const fs::path sparse = capture_ / "sparse.ppm";
+    std::ofstream(sparse) << "P6\n";
+    fs::resize_file(sparse, 3ull << 30);
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string says;
+        std::string shell = {};  // run through sh -c with this before the tool
+    } cases[] = {
+        {"map over theirs",
+         {"--compare", "theirs.png", "--compare-map", "theirs.png"},
+         "--compare-map: \"theirs.png\" is the --compare picture, which is read and never "
+         "written"},
+        {"picture over theirs",
+         {"--compare", "theirs.png", "-o", "theirs.png"},
+         "-o: \"theirs.png\" is the --compare picture"},
+        {"points through a link",
+         {"--compare", "theirs.png", "-o", "a.png", "--points", "link"},
+         "--points: \"link\" is the --compare picture"},
+        {"through a descriptor",
+         {"--compare", "theirs.png", "-o", "/dev/stdout"},
+         "-o: \"/dev/stdout\" is the --compare picture",
+         "exec >>theirs.png; "},
+        {"a device", {"--compare", "/dev/zero"}, "--compare /dev/zero: a device, not a picture"},
+        {"an endless stream",
+         {"--compare", "/dev/stdin"},
+         "not a PNG, PPM or TGA picture",
+         "yes | "},
+        {"an endless P3",
+         {"--compare", "/dev/stdin"},
+         "more than 16777216 bytes, longer than any picture the comparison takes (16 MiB)",
+         "{ printf 'P3\\n1024 800\\n255\\n'; yes '0 0 0'; } | "},
+        {"a file of 3 GB",
+         {"--compare", sparse.string()},
+         "3221225472 bytes, longer than any picture the comparison takes"},
+        {"a FIFO with no writer", {"--compare", "fifo"}, "--compare fifo: a FIFO, not a picture"},
+        {"a folder", {"--compare", "folder"}, "--compare folder: a folder, not a picture"},
+        {"its own memory", {"--compare", "/proc/self/mem"}, "Input/output error"},
+        {"a PNG bomb",
+         {"--compare", "bomb.png"},
+         "a PNG whose data inflates past the 2458400 bytes its header declares"},
+        {"a CRLF header", {"--compare", "crlf.ppm"}, "a P6 whose header ends in CR LF"},
+        {"a P6 too long", {"--compare", "long.ppm"}, "a P6 with 3 bytes after its pixels"},
+        {"a huge PPM", {"--compare", "huge.ppm"}, "4000000000 x 4000000000 pixels; takes"},
+        {"a huge P3 value",
+         {"--compare", "value.ppm"},
+         "a PPM value of 99999999999999, above its maxval"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(startFrom({{Made::kDirectory, "folder"}, {Made::kFifo, "fifo"}}), "");
+        write("theirs.png", theirs);
+        fs::create_symlink("theirs.png", dir_ / "link");
+        write("bomb.png", bomb);
+        write("crlf.ppm", "P6\r\n1024 800\r\n255\r\n" + pixels);
+        write("long.ppm", "P6\n1024 800\n255\n" + pixels + "abc");
+        write("huge.ppm", "P6\n4000000000 4000000000\n255\n");
+        write("value.ppm", "P3\n1024 800\n255\n99999999999999 0 0\n");
+        const std::vector<std::string> before = contents();
+        // GNU time forks the tool, so its peak is the tool's own, not this process's.
+        const std::string peak = (capture_ / "peak").string();
+        Launch launch;
+        launch.wrapper = {"/usr/bin/time", "-f", "%M", "-o", peak, "timeout", "20"};
+        if (!c.shell.empty()) {
+            launch.wrapper.insert(launch.wrapper.end(),
+                                  {"/bin/sh", "-c", c.shell + "exec \"$@\"", "sh"});
+        }
+        const ToolRun r = run(c.args, launch);
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+        EXPECT_LT(r.seconds, 10) << c.what;
+        // time's last line; a line before it says the tool's status.
+        const std::string timed = readAll(peak);
+        const size_t last = timed.find_last_of('\n', timed.size() - 2);
+        EXPECT_LT(std::stol(timed.substr(last == std::string::npos ? 0 : last + 1)), 256 * 1024)
+            << c.what << ": KiB at the peak";
+        EXPECT_EQ(contents(), before) << c.what;
+    }
+}
+
+// A descriptor of the tool's own takes the picture or the map whatever its name.
+TEST_F(SnapshotCompare, DescriptorsTakeThePictureAndTheMap) {
+    write("theirs.png", theirPng(shareQuery(std::nullopt), {}));
+    for (const char* option : {"-o", "--compare-map"}) {
+        const ToolRun r = run({"--compare", "theirs.png", option, "/dev/stdout"});
+        EXPECT_EQ(r.status, 0) << option << ": " << r.err;
+        EXPECT_NE(r.out.find("\x89PNG\r\n\x1a\n"), std::string::npos) << option;
+    }
+    EXPECT_NE(run({"-o", "/dev/null"}).err.find("/dev/null does not end in .png"),
+              std::string::npos);
 }
 
 // --state is read as strictly as the page reads it, and not with the settings flags; its

@@ -55,6 +55,7 @@ struct ToolRun {
     int signal;  // the signal that ended it, or 0
     std::string out;
     std::string err;
+    double seconds = 0;  // from its start to its end
 };
 
 inline std::string readAll(const fs::path& path) {
@@ -170,6 +171,7 @@ class SnapshotTool : public ::testing::Test {
         }
         env.push_back(nullptr);
         pid_t pid = 0;
+        started_ = std::chrono::steady_clock::now();
         const int spawned =
             posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), env.data());
         posix_spawn_file_actions_destroy(&actions);
@@ -187,6 +189,8 @@ class SnapshotTool : public ::testing::Test {
         if (pid < 0 || waitpid(pid, &status, 0) != pid) {
             return r;
         }
+        r.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         r.out = readAll(capture_ / "out");
@@ -301,7 +305,8 @@ class SnapshotTool : public ::testing::Test {
     }
 
     fs::path dir_;
-    fs::path capture_;  // the tool's stdout and stderr, outside dir_
+    fs::path capture_;                               // the tool's stdout and stderr, outside dir_
+    std::chrono::steady_clock::time_point started_;  // of the last tool spawned
     fs::path nobodysTool_;
 
   private:

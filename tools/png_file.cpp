@@ -4,7 +4,9 @@
 #include <zlib.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -78,6 +80,14 @@ bool encodePng(const RgbImage& image, std::string& bytes, std::string& error) {
 
 namespace {
 
+uint32_t readBigEndian(std::string_view b, size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        value = value << 8 | static_cast<uint8_t>(b[at + i]);
+    }
+    return value;
+}
+
 void appendBigEndian(std::string& out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) {
         out += static_cast<char>((value >> shift) & 0xff);
@@ -120,6 +130,82 @@ void readBytes(png_structp png, png_bytep data, size_t length) {
 
 void ignoreWarning(png_structp, png_const_charp) {}
 
+// The bytes a PNG's image data inflates to: each row of each pass with its filter byte.
+// Adam7's seven passes take every eighth, fourth or second pixel from a starting one.
+uint64_t declaredDataSize(uint32_t width, uint32_t height, int interlace, uint64_t pixelBytes) {
+    const auto rowsOf = [](uint64_t extent, uint64_t start, uint64_t step) {
+        return extent > start ? (extent - start + step - 1) / step : 0;
+    };
+    struct Pass {
+        int x0, y0, dx, dy;
+    };
+    constexpr Pass kWhole[] = {{0, 0, 1, 1}};
+    constexpr Pass kAdam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                               {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    uint64_t size = 0;
+    for (const Pass& p : interlace == 1 ? std::span<const Pass>(kAdam7) : std::span(kWhole)) {
+        const uint64_t columns = rowsOf(width, p.x0, p.dx), rows = rowsOf(height, p.y0, p.dy);
+        if (columns > 0) {
+            size += rows * (1 + columns * pixelBytes);
+        }
+    }
+    return size;
+}
+
+// libpng inflates image data past the last row to find the stream's end, however far that
+// is: data that would inflate to gigabytes is refused here, as soon as it passes what the
+// header declares. A fault in the stream itself is left for libpng to name.
+std::string inflationFault(std::string_view bytes) {
+    constexpr size_t kIhdrData = 16, kChunkStart = 8;
+    if (bytes.size() < kIhdrData + 13) {
+        return {};
+    }
+    const uint32_t width = readBigEndian(bytes, kIhdrData),
+                   height = readBigEndian(bytes, kIhdrData + 4);
+    const int type = static_cast<uint8_t>(bytes[kIhdrData + 9]);
+    const int interlace = static_cast<uint8_t>(bytes[kIhdrData + 12]);
+    const uint64_t declared = declaredDataSize(width, height, interlace, type == 6 ? 4 : 3);
+    z_stream stream = {};
+    if (inflateInit(&stream) != Z_OK) {
+        return {};
+    }
+    uint64_t inflated = 0;
+    int status = Z_OK;
+    std::vector<Bytef> scratch(1 << 16);
+    for (size_t at = kChunkStart; status == Z_OK && at + 8 <= bytes.size();) {
+        const uint32_t length = readBigEndian(bytes, at);
+        const std::string_view type = bytes.substr(at + 4, 4);
+        const size_t data = at + 8;
+        if (length > bytes.size() - data) {
+            break;
+        }
+        if (type == "IDAT") {
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + data));
+            stream.avail_in = length;
+            while (status == Z_OK && stream.avail_in > 0 && inflated <= declared) {
+                stream.next_out = scratch.data();
+                stream.avail_out = static_cast<uInt>(scratch.size());
+                status = inflate(&stream, Z_NO_FLUSH);
+                inflated += scratch.size() - stream.avail_out;
+                if (status == Z_BUF_ERROR) {
+                    status = Z_OK;  // wants the next chunk's data
+                    break;
+                }
+            }
+        }
+        if (inflated > declared || type == "IEND") {
+            break;
+        }
+        at = data + length + 4;
+    }
+    inflateEnd(&stream);
+    if (inflated > declared) {
+        return "a PNG whose data inflates past the " + std::to_string(declared) +
+               " bytes its header declares";
+    }
+    return {};
+}
+
 // The rows as they are stored: no gamma, no background, alpha dropped. As in writeRows, what
 // needs destroying lives in the caller, so that a jump skips no destructor.
 bool readRows(png_structp png, png_infop info, std::vector<png_byte>& rows,
@@ -153,6 +239,9 @@ bool readRows(png_structp png, png_infop info, std::vector<png_byte>& rows,
 }  // namespace
 
 bool decodePng(std::string_view bytes, RgbImage& image, std::string& error) {
+    if (error = inflationFault(bytes); !error.empty()) {
+        return false;
+    }
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, keepErrorAndJump, ignoreWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;

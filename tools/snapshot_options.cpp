@@ -24,6 +24,7 @@
 #include "render/shader_kind.h"
 #include "scene/materials.h"
 #include "scene/window_geometry.h"
+#include "tools/output/output_target.h"
 #include "tools/snapshot_rules.h"
 
 namespace {
@@ -154,10 +155,12 @@ const CLI::Validator kShareQuery(
 // An empty name names no file, not the standard output.
 constexpr const char* kNoName = "\"\" names no file";
 
-// A name with more before it than the ending: ".png" alone is a hidden file with none.
+// A name with more before it than the ending: ".png" alone is a hidden file with none. A
+// descriptor of the tool's own (/dev/stdout) is written whatever its name.
 const CLI::Validator kPngName(
     [](std::string& path) {
-        return strcasecmp(fs::path(path).extension().c_str(), ".png") == 0
+        return strcasecmp(fs::path(path).extension().c_str(), ".png") == 0 ||
+                       descriptorNamed(path) >= 0
                    ? std::string()
                    : path + " does not end in .png";
     },

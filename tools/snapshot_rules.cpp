@@ -24,6 +24,14 @@ std::string clashingTargets(const SnapshotOptions& o) {
                                    {&o.probeSvg, "the --probe-svg drawing"},
                                    {&o.compareMap, "the --compare-map picture"}};
     const char* const options[] = {"-o", "--points", "--probe-svg", "--compare-map"};
+    // Their picture is read, never written: not through a link, another name or a
+    // descriptor of the tool's own either.
+    for (size_t i = 0; i < std::size(targets) && !o.compare.empty(); ++i) {
+        if (!targets[i].name->empty() && sameFile(*targets[i].name, o.compare)) {
+            return std::string(options[i]) + ": \"" + *targets[i].name +
+                   "\" is the --compare picture, which is read and never written";
+        }
+    }
     for (size_t later = 1; later < std::size(targets); ++later) {
         for (size_t earlier = 0; earlier < later; ++earlier) {
             const std::string &a = *targets[later].name, &b = *targets[earlier].name;

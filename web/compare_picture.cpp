@@ -98,6 +98,20 @@ std::optional<std::array<Rgb8, 2>> comparedAt(int x, int y) {
 
 extern "C" {
 
+// Before a file is read: 1 where it may be a picture, else 0 with the reason shown, in the
+// words the tool uses.
+EMSCRIPTEN_KEEPALIVE int prismadel_mayReadPicture(const char* name, double size, int folder) {
+    const std::string fault = fileFault(folder != 0, static_cast<uint64_t>(size));
+    if (!fault.empty()) {
+        refuse(name, fault);
+    }
+    return fault.empty() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void prismadel_refuseFile(const char* name, const char* reason) {
+    refuse(name, reason);
+}
+
 EMSCRIPTEN_KEEPALIVE int prismadel_readPicture(const char* name, const uint8_t* bytes, int length) {
     const std::string_view file(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
     RgbImage theirs;
@@ -139,9 +153,5 @@ EMSCRIPTEN_KEEPALIVE void prismadel_comparePixels(const uint8_t* rgba, int width
         theirs.pixels[i] = {rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]};  // alpha ignored
     }
     compareWith(s_pendingName, std::move(theirs));
-}
-
-EMSCRIPTEN_KEEPALIVE void prismadel_refusePicture(const char* reason) {
-    refuse(s_pendingName, reason);
 }
 }

@@ -127,10 +127,13 @@ void prismadel_renewContext();
 
 // --- web/page_compare.js: "Compare your picture".
 
-// From now on a picture dropped on the section, or chosen with its button, goes to
+// From now on a picture dropped on the section, or chosen with its button, is first put to
+// prismadel_mayReadPicture (a folder, a file too long), then read and handed to
 // prismadel_readPicture with its file name; where that asks for it, the browser decodes the
 // PNG, its colours as stored (no colour-space conversion, no premultiplied alpha), and hands
-// its RGBA pixels to prismadel_comparePixels, or a reason to prismadel_refusePicture.
+// its RGBA pixels to prismadel_comparePixels. A read or a decode that fails goes to
+// prismadel_refuseFile with the browser's reason. Only the file chosen last gets that far:
+// what an earlier one's read or decode brings later is dropped.
 void prismadel_watchCompare();
 
 // Shows the comparison's report, and lays its map of differences (RGB, the canvas's size,
@@ -167,11 +170,14 @@ void prismadel_noteKeyAtLimit(int key);
 // The save button pressed (web/save_picture.cpp).
 void prismadel_askToSavePicture();
 
+// Whether a file of size bytes, or a folder, may be a picture: 1, or 0 with the reason
+// shown (web/compare_picture.cpp).
+int prismadel_mayReadPicture(const char* name, double size, int folder);
 // A learner's picture, the whole file: compared at once where it is a PPM or TGA (0), or
 // refused (0) with the reason shown, or handed back to the browser to decode a PNG (1)
-// whose header is one the comparison takes. Then its pixels, RGBA, or the reason the
-// browser could not decode them (web/compare_picture.cpp).
+// whose header is one the comparison takes. Then its pixels, RGBA; or the reason the
+// browser could not read the file or decode it (web/compare_picture.cpp).
 int prismadel_readPicture(const char* name, const uint8_t* bytes, int length);
 void prismadel_comparePixels(const uint8_t* rgba, int width, int height);
-void prismadel_refusePicture(const char* reason);
+void prismadel_refuseFile(const char* name, const char* reason);
 }

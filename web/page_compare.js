@@ -49,12 +49,38 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  $comparePicture__deps: ['$pngPixels', '$withBytes'],
-  $comparePicture: function(file) {
+  // Each file chosen takes the next turn; a read or decode of an earlier one that ends
+  // later is dropped, so that only the last file chosen is reported.
+  $compareTurn: {count: 0},
+
+  $comparePicture__deps: ['$pngPixels', '$withBytes', '$compareTurn'],
+  $comparePicture: function(file, folder) {
+    var turn = ++compareTurn.count;
+    var current = function() { return turn === compareTurn.count; };
+    var withName = function(call) {
+      return withBytes(new TextEncoder().encode(file.name + '\0'), call);
+    };
+    var refuse = function(reason) {
+      if (current()) {
+        withName(function(name) {
+          withBytes(new TextEncoder().encode(reason + '\0'), function(text) {
+            Module['_prismadel_refuseFile'](name, text);
+          });
+        });
+      }
+    };
     document.getElementById('compare-fault').hidden = true;
+    var mayRead = withName(function(name) {
+      return Module['_prismadel_mayReadPicture'](name, file.size, folder ? 1 : 0);
+    });
+    if (mayRead !== 1) {
+      return;
+    }
     file.arrayBuffer().then(function(buffer) {
-      var name = new TextEncoder().encode(file.name + '\0');
-      var decode = withBytes(name, function(namePointer) {
+      if (!current()) {
+        return;
+      }
+      var decode = withName(function(namePointer) {
         return withBytes(new Uint8Array(buffer), function(bytes) {
           return Module['_prismadel_readPicture'](namePointer, bytes, buffer.byteLength);
         });
@@ -63,14 +89,16 @@ mergeInto(LibraryManager.library, {
         return;
       }
       pngPixels(file).then(function(picture) {
-        withBytes(picture.rgba, function(pixels) {
-          Module['_prismadel_comparePixels'](pixels, picture.width, picture.height);
-        });
+        if (current()) {
+          withBytes(picture.rgba, function(pixels) {
+            Module['_prismadel_comparePixels'](pixels, picture.width, picture.height);
+          });
+        }
       }, function(reason) {
-        var text = new TextEncoder().encode('the browser cannot decode it: ' + reason.message +
-                                            '\0');
-        withBytes(text, function(pointer) { Module['_prismadel_refusePicture'](pointer); });
+        refuse('the browser cannot decode it: ' + reason.message);
       });
+    }, function(reason) {
+      refuse('the browser cannot read it: ' + (reason && reason.message || reason));
     });
   },
 
@@ -80,7 +108,7 @@ mergeInto(LibraryManager.library, {
     var input = document.getElementById('compare-file');
     input.addEventListener('change', function() {
       if (input.files.length) {
-        comparePicture(input.files[0]);
+        comparePicture(input.files[0], false);
       }
     });
     section.addEventListener('dragover', function(event) {
@@ -89,8 +117,10 @@ mergeInto(LibraryManager.library, {
     });
     section.addEventListener('drop', function(event) {
       event.preventDefault();
+      var item = event.dataTransfer.items && event.dataTransfer.items[0];
+      var entry = item && item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
       if (event.dataTransfer.files.length) {
-        comparePicture(event.dataTransfer.files[0]);
+        comparePicture(event.dataTransfer.files[0], Boolean(entry && entry.isDirectory));
       }
     });
     var shown = document.getElementById('compare-map-shown');

@@ -1,4 +1,4 @@
-// Text from the command line, made safe to quote in a message of one line.
+// Outside text (an argument, a link's setting) made safe to quote in a message of one line.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "tools/escaped_text.h"
+#include "overlay/escaped_text.h"
 
 #include <cstdio>
 
