@@ -1,19 +1,18 @@
-# make run: install what is missing, build, start the window.
-# make test: install what is missing, build with warnings as errors, build the page, run
-# every test, then all of them again under the sanitizers.
+# Each command installs what is missing of what it needs alone (scripts/install-deps).
+# make run: build the window and the snapshot tool (no tests or benchmarks), start the window.
+# make test: build with warnings as errors, build the page, run every test, then all of
+# them again under the sanitizers.
 # make gallery: build, then render the pictures of the README and the guide into docs.
-# make web: install what is missing, build the page into build/web.
+# make web: build the page into build/web.
 # make serve-web: build the page, serve it on 127.0.0.1 (port 8000 unless PORT says otherwise).
 # make test-platforms: install what the other platforms need (adding arm64 to dpkg's
 # architectures), cross-build the core for arm64 and run its tests under qemu, then build
 # the test preset with clang and run the tests that need no display; each run names the
 # vector targets it compared.
-.PHONY: run test build deps gallery web serve-web test-platforms
+.PHONY: run test build gallery web serve-web test-platforms
 
-deps:
-	scripts/install-deps
-
-build: deps
+build:
+	scripts/install-deps run
 	cmake --preset release
 	cmake --build --preset release
 
@@ -22,7 +21,8 @@ run: build
 
 # The test builds have their own directories (build/test, build/asan), so alternating
 # with make run rebuilds nothing; only they treat warnings as errors.
-test: deps web
+test: web
+	scripts/install-deps test
 	cmake --preset test
 	cmake --build --preset test
 	ctest --preset test --output-on-failure
@@ -31,10 +31,12 @@ test: deps web
 	ctest --preset asan --output-on-failure
 
 gallery: build
+	scripts/install-deps gallery
 	scripts/make-gallery build/release/prismadel-snapshot docs/gallery docs/window.png docs/guide
 
 # Debian's emcc finds its JavaScript modules only through NODE_PATH (the presets set it).
-web: deps
+web:
+	scripts/install-deps web
 	emcmake cmake --preset web
 	cmake --build --preset web
 
@@ -52,6 +54,6 @@ define platform_run
 endef
 
 test-platforms:
-	scripts/install-deps --platforms
+	scripts/install-deps platforms
 	$(call platform_run,core-arm64)
 	$(call platform_run,clang)

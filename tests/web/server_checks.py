@@ -28,6 +28,8 @@ MAX_HEADER_BYTES = 16 * 1024
 MAX_CONNECTIONS = 64
 BURST = 50  # connections made at once, as a page's load makes many
 HELD = 100  # silent connections that try the cap
+SLOW_READERS = 8  # clients that take the large file 4 KiB at a time
+VISITS = 30  # made while the cap is tried
 BIG = 16 << 20  # bytes of the large file
 
 
@@ -158,14 +160,77 @@ class SlowClient(threading.Thread):
         self.connection.close()
 
 
+class Holders(threading.Thread):
+    """Keeps HELD connections open without a word, each opened again as soon as the server
+    lets it go; and SLOW_READERS that ask for the large file and take 4 KiB of it a tenth of
+    a second. Until stopped, for a bounded time."""
+
+    def __init__(self, port):
+        super().__init__(daemon=True)
+        self.port = port
+        self.stop = threading.Event()
+        self.renewed = 0
+        self.readers = []
+        for _ in range(SLOW_READERS):
+            reader = socket.socket()
+            reader.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+            reader.connect(("127.0.0.1", port))
+            reader.sendall(b"GET /big.wasm HTTP/1.0\r\n\r\n")
+            reader.setblocking(False)
+            self.readers.append(reader)
+
+    def run(self):
+        holders = [socket.create_connection(("127.0.0.1", self.port)) for _ in range(HELD)]
+        deadline = time.monotonic() + 3 * REQUEST_SECONDS
+        while not self.stop.is_set() and time.monotonic() < deadline:
+            closed, _, _ = select.select(holders, [], [], 0.1)
+            for c in closed:
+                c.close()
+                holders[holders.index(c)] = socket.create_connection(("127.0.0.1", self.port))
+                self.renewed += 1
+            for reader in self.readers:
+                try:
+                    reader.recv(4096)
+                except BlockingIOError:
+                    pass
+        for c in holders + self.readers:
+            c.close()
+
+
+def visits_while_held(port, base):
+    """Visits of the page while Holders hold the server as full as they can: each must be
+    served, and soon."""
+    holders = Holders(port)
+    holders.start()
+    time.sleep(0.5)  # every slot taken
+    latencies, statuses = [], []
+    for _ in range(VISITS):
+        started = time.monotonic()
+        statuses.append(status_of(base)[0])
+        latencies.append(time.monotonic() - started)
+        time.sleep(0.1)
+    holders.stop.set()
+    holders.join()
+    latencies.sort()
+    said = (f"{statuses.count(200)} of {VISITS} visits served while {HELD} holders renewed "
+            f"{holders.renewed} times beside {SLOW_READERS} slow readers, in "
+            f"{latencies[len(latencies) // 2] * 1000:.0f} ms at the median, "
+            f"{latencies[-1] * 1000:.0f} ms at most")
+    expect(statuses.count(200) == VISITS and latencies[-1] < 2,
+           f"serve-web: {said}; every visit must be served within 2 s")
+    return said
+
+
 def check_server_holds(directory, note):
     """Against a small folder of its own: a listed name that leads out of the folder, or to no
     regular file, or a file's name with a slash after it, gets 404 however it is reached; one
     inside it is served, whole as it was read even if it changes meanwhile; an idle connection
     is closed after 10 s, and so is one whose request is not whole 10 s after its first byte;
-    a header over 16 KiB gets 431; past 64 connections a new one gets 503 at once, and the
-    server's threads stay that few; a burst of connections is taken at once; a client gone
-    mid-answer is one line at most on the server's stderr."""
+    a header over 16 KiB gets 431; past 64 connections a newcomer takes the place of the one
+    that has waited longest without a request, on the server's one thread, so that visits are
+    served while more than 64 holders renew their connections and slow readers take their
+    answers; a burst of connections is taken at once; a client gone mid-answer is one line at
+    most on the server's stderr."""
     folder = os.path.join(directory, "served")
     os.mkdir(folder)
     outside = os.path.join(directory, "secret.txt")
@@ -262,23 +327,7 @@ def check_server_holds(directory, note):
         aborted.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))  # reset
         aborted.close()
 
-        # Silent connections past the cap: those beyond it get 503 at once, with no thread.
-        held = [socket.create_connection(("127.0.0.1", port)) for _ in range(HELD)]
-        time.sleep(0.5)
-        answered, _, _ = select.select(held, [], [], 0)
-        refused = sum(answer_of(c, 64).startswith(b"HTTP/1.0 503 ") for c in answered)
-        waiting = HELD - len(answered)
-        threads = server_threads(server)
-        for c in held:
-            c.close()
-        figures["held"] = f"{waiting} held, {refused} answered 503, {threads} threads"
-        expect(waiting + refused == HELD and waiting <= MAX_CONNECTIONS and
-               threads <= MAX_CONNECTIONS + 1,
-               f"serve-web: of {HELD} silent connections {figures['held']}; at most "
-               f"{MAX_CONNECTIONS} may be held, each past it answered 503 at once")
-
         # A burst of connections, as a page's load makes: each taken at once.
-        time.sleep(1)  # the held connections' threads see them closed
         burst_from = time.monotonic()
         burst = [socket.create_connection(("127.0.0.1", port), timeout=STEP_TIMEOUT)
                  for _ in range(BURST)]
@@ -307,6 +356,24 @@ def check_server_holds(directory, note):
                REQUEST_SECONDS - 1 <= slow.closed_after <= REQUEST_SECONDS + 4,
                f"serve-web: a request sent a byte every 2 s was let go after "
                f"{slow.closed_after} s; it must be after {REQUEST_SECONDS} s")
+        # Silent connections past the cap: each newcomer takes the place of the one that has
+        # waited longest without a request, which is told 503; all on one thread.
+        held = [socket.create_connection(("127.0.0.1", port)) for _ in range(HELD)]
+        time.sleep(0.5)
+        answered, _, _ = select.select(held, [], [], 0)
+        refused = sum((answer_of(c, 64) or b"").startswith(b"HTTP/1.0 503 ") for c in answered)
+        oldest_let_go = set(answered) == set(held[:HELD - MAX_CONNECTIONS])
+        waiting = HELD - len(answered)
+        threads = server_threads(server)
+        for c in held:
+            c.close()
+        figures["held"] = f"{waiting} held, {refused} answered 503, {threads} thread(s)"
+        expect(waiting == MAX_CONNECTIONS and refused == HELD - MAX_CONNECTIONS and
+               oldest_let_go and threads == 1,
+               f"serve-web: of {HELD} silent connections {figures['held']}; the "
+               f"{MAX_CONNECTIONS} newest must be held, each older one answered 503, by one "
+               "thread")
+        figures["visits"] = visits_while_held(port, base)
         expect(status_of(base)[0] == 200, "serve-web stopped answering")
     finally:
         browsers.end_processes(browsers.with_descendants(server.pid))
@@ -320,7 +387,8 @@ def check_server_holds(directory, note):
     note(f"server: {len(cases) + len(swapped)} listed names, those leading out of its folder, "
          f"to no regular file or with a slash after a file 404; a header over "
          f"{MAX_HEADER_BYTES} bytes 431; a file rewritten while sent sent whole as read; of "
-         f"{HELD} silent connections {figures['held']}; {figures['burst']}; the idle "
+         f"{HELD} silent connections {figures['held']}; {figures['visits']}; "
+         f"{figures['burst']}; the idle "
          f"connection closed after {waited:.1f} s, the slow one {slow.closed_after:.1f} s "
          f"after its first byte; the aborted and the idle client told in {len(about)} "
          f"line(s): {about}")
