@@ -74,7 +74,14 @@ mergeInto(LibraryManager.library, {
 
   prismadel_showShare: function(query, command) {
     var link = document.getElementById('share-link');
-    link.value = location.origin + location.pathname + '?' + UTF8ToString(query);
+    var state = UTF8ToString(query);
+    link.value = location.origin + location.pathname + '?' + state;
+    // For the guide's way back to this state (web/render_guide.py reads it); a browser that
+    // keeps no storage leaves the way back at the load values.
+    try {
+      sessionStorage.setItem('prismadel-state', state);
+    } catch (e) {
+    }
     document.getElementById('snapshot-command').value = UTF8ToString(command);
   },
 

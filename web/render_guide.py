@@ -28,6 +28,25 @@ from markdown.extensions.toc import slugify
 from markdown.treeprocessors import Treeprocessor
 
 PAGE = "index.html"
+# The way back to the page returns to the state it last showed in this tab: the query its
+# core wrote out (web/page_share.js keeps it under this name), and only where it holds
+# nothing but a query's own characters.
+STATE_KEY = "prismadel-state"
+BACK_SCRIPT = f"""<script>
+(function() {{
+  var state = null;
+  try {{
+    state = sessionStorage.getItem('{STATE_KEY}');
+  }} catch (e) {{
+  }}
+  if (state && /^[A-Za-z0-9=&,.+-]{{1,400}}$/.test(state)) {{
+    document.querySelectorAll('a.back-to-page').forEach(function(link) {{
+      link.href = '{PAGE}?' + state;
+    }});
+  }}
+}})();
+</script>
+"""
 # The guide's comments: notes for its test (the commands its numbers come from), not for readers.
 COMMENT = re.compile(r"<!--.*?-->", re.S)
 HEADING = re.compile(r"^(#+) (.*)$", re.M)
@@ -195,7 +214,7 @@ def write_page(path, title, links, body):
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<link rel=\"icon\" href=\"data:,\">\n"
         f"<title>{html.escape(title)}</title>\n<style>{STYLE}</style>\n</head>\n<body>\n"
-        f"<header>\n{links}</header>\n<main>\n{body}\n</main>\n</body>\n</html>\n",
+        f"<header>\n{links}</header>\n<main>\n{body}\n</main>\n{BACK_SCRIPT}</body>\n</html>\n",
         encoding="utf-8")
 
 
@@ -213,7 +232,8 @@ def render(guide, out_dir):
     """Writes the guide's page, the sections it links to and their pictures into out_dir;
     returns their paths there."""
     guide = guide.resolve()
-    back = f'<p><a href="{PAGE}">Back to the page: the pyramid, drawn live</a></p>\n'
+    back = (f'<p><a class="back-to-page" href="{PAGE}">Back to the page: the pyramid, drawn '
+            'live</a></p>\n')
     body, title, headings, files = convert(guide.read_text(encoding="utf-8"), guide, guide)
     # The table of contents right under the title.
     body = body.replace("</h1>", "</h1>\n" + contents(headings), 1)

@@ -41,7 +41,7 @@ const scrolling = [...document.querySelectorAll('body *')].filter(e => {
 });
 return {
   title: document.title,
-  back: !!document.querySelector('header a[href="index.html"]'),
+  back: !!document.querySelector('header a.back-to-page[href^="index.html"]'),
   gallery: !!main.querySelector('a[href="gallery.html"]'),
   unreached: headings.filter(h => !toc.includes('#' + h.id)).map(h => h.textContent),
   headings: headings.length,

@@ -38,6 +38,26 @@ return {result: !result.hidden, report: document.getElementById('compare-report'
                   document.getElementById('probe-compared').textContent};
 """
 
+# Drops what the browser hands over for a folder, or for a file it cannot read or one too
+# large to read: a File-like entry whose read fails, with the item's entry saying whether it
+# is a directory, as a real drop gives them.
+DROP_UNREADABLE = """
+const [name, size, folder] = arguments;
+const file = {name: name, size: size, arrayBuffer: () => Promise.reject(
+    new DOMException('A requested file or directory could not be found', 'NotFoundError'))};
+const event = new Event('drop', {bubbles: true, cancelable: true});
+Object.defineProperty(event, 'dataTransfer', {value: {
+  files: [file], items: [{webkitGetAsEntry: () => ({isDirectory: folder})}]}});
+document.getElementById('compare').dispatchEvent(event);
+"""
+
+# The browser's PNG decoding made slow, so that a file chosen after a PNG is done first.
+SLOW_DECODE = """
+const decode = window.createImageBitmap;
+window.createImageBitmap = (...args) =>
+    new Promise((done) => setTimeout(done, 500)).then(() => decode(...args));
+"""
+
 LEARNER_STATE = ("shader=3&material=1&ambient=0.2&light-intensity=0.7&light=320,-170,-320"
                  "&outlines=off")
 
@@ -58,6 +78,43 @@ def give(engine, path, how):
             # The comparison may have ended after the frame took the live region's records.
             return shown, said + step(engine, False)["said"]
     wait_until(engine, "return false", f"{path}: no report and no fault")
+
+
+def shown_after(engine, frames=40):
+    """What the compare section shows once some frames have passed."""
+    for _ in range(frames):
+        step(engine, False)
+    return engine.run(SHOWN)
+
+
+def check_unreadable_and_quick(engine, ours, notes, note):
+    """A folder, a file the browser cannot read and one too large are each refused with the
+    reason; of a slow PNG and a text file chosen after it, only the text file is reported."""
+    refused = {}
+    for name, size, folder in (("pictures", 4096, True), ("gone.png", 1000, False),
+                               ("huge.png", 2_500_000_000, False)):
+        engine.run("document.getElementById('compare-fault').hidden = true;")
+        engine.run(DROP_UNREADABLE, name, size, folder)
+        refused[name] = shown_after(engine, 5)["fault"]
+    want = {"pictures": "Not compared: pictures: a folder, not a picture.",
+            "gone.png": "Not compared: gone.png: the browser cannot read it: A requested file "
+                        "or directory could not be found.",
+            "huge.png": "Not compared: huge.png: 2500000000 bytes, longer than any picture "
+                        "the comparison takes (16 MiB)."}
+    expect(refused == want, f"unreadable drops: the page says {refused}, not {want}")
+    engine.run("document.getElementById('compare-result').hidden = true;"
+               "document.getElementById('compare-fault').hidden = true;")
+    engine.run(SLOW_DECODE)
+    for path in (ours, notes):
+        with open(path, "rb") as f:
+            engine.run(GIVE, os.path.basename(path), base64.b64encode(f.read()).decode(),
+                       "choose")
+    last = shown_after(engine)
+    expect(not last["result"] and
+           last["fault"] == "Not compared: notes.txt: not a PNG, PPM or TGA picture.",
+           f"a slow PNG, then a text file: the page shows {last}")
+    note(f"a folder, an unreadable file and one of 2.5 GB refused: {list(refused.values())}; "
+         f"a slow PNG then a text file: only {last['fault']!r}")
 
 
 def run_compare(engine, url, snapshot, directory, axe_path, note):
@@ -109,3 +166,19 @@ def run_compare(engine, url, snapshot, directory, axe_path, note):
     expect(shown["fault"] == "Not compared: notes.txt: not a PNG, PPM or TGA picture.",
            f"a text file: the page says {shown['fault']!r}")
     note(f"a text file refused: {shown['fault']!r}")
+    check_unreadable_and_quick(engine, ours, notes, note)
+    check_guide_keeps_state(engine, url, note)
+
+
+def check_guide_keeps_state(engine, url, note):
+    """The guide's way back returns to the state the page showed, pin included, as the
+    page's core wrote it out."""
+    state = LEARNER_STATE + "&pin=600,300"
+    engine.load(url + "?" + state)
+    step(engine, False)
+    engine.load(url + "how-it-works.html")
+    back = engine.run("return [...document.querySelectorAll('a.back-to-page')]"
+                      ".map((a) => a.getAttribute('href'))")
+    expect(back == ["index.html?" + state],
+           f"the guide's way back, after the page showed {state!r}: {back}")
+    note(f"the guide's way back keeps the state: {back[0]!r}")

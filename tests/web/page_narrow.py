@@ -46,6 +46,24 @@ def tap_probe(engine, layout, shown, light, snapshot, note):
          f"pin holds")
 
 
+def check_caption_follows(engine, light_line, note):
+    """Where the overlay gives way, the caption under the picture says the setting changed
+    last with its value, as the overlay would: the light after the tap, then the ambient
+    intensity after three presses of A."""
+    def caption():
+        return engine.run("return document.getElementById('picture-caption').textContent")
+
+    after_tap = caption()
+    for _ in range(3):
+        engine.press(browsers.TOUCH, *button_point(engine, "A"))
+        step(engine, False)
+    after_a = caption()
+    expect(after_tap.endswith("; " + light_line) and
+           after_a.endswith("; Ambient Intensity: 0.5") and after_a.startswith("Pixel shader: "),
+           f"the caption after the tap {after_tap!r}, after three presses of A {after_a!r}")
+    note(f"the caption follows the change: {after_tap!r}, then {after_a!r}")
+
+
 def run_narrow(engine, url, snapshot, directory, axe_path, note):
     """The page loaded again in a phone-sized window, pressed with a finger only."""
     viewport = size_to(engine, NARROW, note)
@@ -78,6 +96,8 @@ def run_narrow(engine, url, snapshot, directory, axe_path, note):
     what = f"a {viewport[0]} x {viewport[1]} viewport"
     note(f"{what}: text at {check_text_sizes(engine, what):g} pixels or more")
     note(check_axe(engine, axe_path, what))
+
+    check_caption_follows(engine, shown, note)
 
     engine.press(browsers.TOUCH, *button_point(engine, "Escape"))
     text = check_stopped(engine, "the Escape button")
