@@ -332,7 +332,8 @@ const char* const kFooter =
     "output gets the probes' text first, then the --compare report, then the\n"
     "--export-tests vectors, then the --points file, the --probe-svg drawing and the\n"
     "--compare-map picture, each named there. No two outputs may name one file that\n"
-    "either would replace, by device and inode. Every target is checked before any is written, "
+    "either would replace, by device and inode, and none the --compare picture, which\n"
+    "is only read. Every target is checked before any is written, "
     "and\n"
     "the renames happen together. A signal removes the temporary files, but SIGKILL\n"
     "cannot be caught and may leave one behind. --map prints its summary on standard\n"
@@ -445,8 +446,8 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
         ->type_name("X,Y")
         ->trigger_on_parse();
     app.add_option("-o", options.output,
-                   "the picture to write, a name ending in .png; required but for --list and "
-                   "for --probe alone")
+                   "the picture to write, a name ending in .png or a descriptor of the tool's "
+                   "own (/dev/stdout); required but for --list and for --probe alone")
         ->check(kPngName)
         ->type_name("FILE")
         ->trigger_on_parse();
@@ -564,7 +565,8 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
     app.add_option("--compare-map", options.compareMap,
                    "also write where the pictures differ as a PNG with its legend: within 1 "
                    "dark grey, larger differences through the colour map over 2 to 64, ours "
-                   "alone magenta, theirs alone cyan")
+                   "alone magenta, theirs alone cyan; a name ending in .png or a descriptor of "
+                   "the tool's own")
         ->check(kPngName)
         ->type_name("FILE")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
