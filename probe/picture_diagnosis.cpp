@@ -431,6 +431,11 @@ bool termsAreOurs(const TermFit& fit) {
     return fit.fitted && fit.rmsOurs <= kMatchTolerance;
 }
 
+bool picturesMatch(const PixelCounts& counts) {
+    return static_cast<double>(counts.differing) <=
+           kMatchShare * static_cast<double>(counts.domain);
+}
+
 Rgb8 shownColour(const VariantImage& v, size_t i, Rgb8 theirBackground) {
     return v.covered[i] ? v.picture.pixels[i] : theirBackground;
 }

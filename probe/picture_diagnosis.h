@@ -14,6 +14,10 @@
 // Within this much per channel, a pixel matches.
 inline constexpr int kMatchTolerance = 1;
 
+// So few pixels off that no cause need explain them: at most this share of those covered
+// in either, as a right renderer computing in double leaves a few.
+inline constexpr double kMatchShare = 0.0001;
+
 // Entries whose share of the domain matched is this close to a cause's tie with it.
 inline constexpr double kTieShare = 0.0005;
 
@@ -107,6 +111,10 @@ struct Diagnosis {
     std::optional<NextState> next;  // where there are ties
     Variant applied;                // every cause
 };
+
+// Whether the pictures match: no pixel, or no more than kMatchShare of the domain, off by
+// more than kMatchTolerance.
+bool picturesMatch(const PixelCounts& counts);
 
 // Their picture against our frame as g_settings stands; theirs is the window's size. The
 // command to compare again names their picture as theirsName.

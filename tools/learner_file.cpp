@@ -139,6 +139,10 @@ bool decode(const std::string& bytes, RgbImage& picture, std::string& error) {
 
 }  // namespace
 
+bool readOpenPicture(int fd, std::string& bytes, RgbImage& picture, std::string& error) {
+    return readBounded(fd, bytes, error) && decode(bytes, picture, error);
+}
+
 bool readLearnerPicture(const std::string& path, RgbImage& picture, std::string& error) {
     std::string bytes, fault;
     if (!readFile(path, bytes, fault) || !decode(bytes, picture, fault)) {

@@ -7,3 +7,8 @@
 
 // False with one line in error naming what is wrong: the file, its form, size or depth.
 bool readLearnerPicture(const std::string& path, RgbImage& picture, std::string& error);
+
+// The picture read from a descriptor already open, no further than any picture can be
+// (kLargestPictureFile), with the file's bytes as read; false with what is wrong in error,
+// which names no file.
+bool readOpenPicture(int fd, std::string& bytes, RgbImage& picture, std::string& error);
