@@ -2,7 +2,8 @@
 mistake, with one, with a pair, with an accepted one, and hostile submissions (a missing file,
 a wrong size, links out of the folder, a name with every special character). Their statuses,
 scores and tags; Gradescope's fields; JUnit XML that parses; TAP 14 that node-tap's parser
-reads; nothing outside the submissions read; three shares under GNU parallel, summarised,
+reads; nothing outside the submissions read; copies of our pictures flagged, and failed where
+the assignment says so; three shares under GNU parallel, summarised,
 equal to one run byte for byte; a share missing refused; Gradescope's run_autograder and
 GitHub Classroom's exit status."""
 
@@ -45,7 +46,7 @@ def expect(condition, message):
         raise Fault(message)
 
 
-def make_class(root, learner):
+def make_class(root, learner, snapshot):
     """The assignment and the submissions folder, and a canary file outside it whose read
     would show in its access time."""
     assignment = os.path.join(root, "assignment.json")
@@ -63,6 +64,12 @@ def make_class(root, learner):
             for plant in plants:
                 args += ["--plant", plant]
             subprocess.run(args, check=True)
+    # One hands in our own pictures, each a PNG whatever its name says.
+    copier = os.path.join(subs, b"grace")
+    os.makedirs(os.path.join(copier, b"pictures"))
+    for _, state, _, file in TESTS:
+        subprocess.run([snapshot, "--state", state.lstrip("?"), "-o", "/dev/stdout"],
+                       stdout=open(os.path.join(copier, file.encode()), "wb"), check=True)
     canary = os.path.join(root, "canary.png")
     with open(canary, "w") as f:
         f.write(CANARY)
@@ -129,10 +136,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--grade", required=True)
     parser.add_argument("--learner", required=True)
+    parser.add_argument("--snapshot", required=True)
     parser.add_argument("--tap-parser", required=True, help="where tap-parser is installed")
     args = parser.parse_args()
     with tempfile.TemporaryDirectory() as root:
-        assignment, subs, canary = make_class(root, args.learner)
+        assignment, subs, canary = make_class(root, args.learner, args.snapshot)
         out = os.path.join(root, "out")
         run = grade(args.grade, assignment, subs, "--out", out)
         expect(run.returncode == 0, f"a class run: exit {run.returncode}: {run.stderr!r}")
@@ -148,6 +156,7 @@ def main():
                             "gouraud.tga: 640 x 480 pixels; takes 1024 x 800, the window's size"],
                f"the hostile submission's reasons: {messages}")
         _, _ = check_student(out, b"frank", [("failed", [])] * 3)
+        _, _ = check_student(out, b"grace", [("passed", [])] * 3)
         # Where this file system keeps access times at all: a file the test reads itself.
         control = os.path.join(root, "control.txt")
         with open(control, "w") as f:
@@ -163,10 +172,13 @@ def main():
         mistakes = {m["code"]: (m["submissions"], m["tests"]) for m in summary["mistakes"]}
         planted = {"reversed-light": (1, 3), "gamma": (1, 3), "no-ambient": (1, 3),
                    "truncated-bytes": (1, 3)}
-        expect(mistakes == planted and summary["submissions"] == 6 and
+        copies = [{"student": "grace", "test": name} for name, _, _, _ in TESTS]
+        expect(summary["identical_to_reference"] == copies,
+               f"class.json: identical pictures {summary['identical_to_reference']}")
+        expect(mistakes == planted and summary["submissions"] == 7 and
                [s["name"] for s in summary["students"]] ==
                ["alice", "bob", "carol", "dave", "eve \"quoted\" & <b>`tick` \\x0a\\x01\\xff",
-                "frank"] and
+                "frank", "grace"] and
                {"tags": ["no-ambient", "truncated-bytes"], "tests": 3} in summary["together"],
                f"class.json: {json.dumps(summary)[:900]}")
         with open(os.path.join(out, "class.html"), encoding="utf-8") as f:
@@ -215,6 +227,19 @@ def main():
                           "--results", os.path.join(root, "one.json"),
                           "--fail-unless-passed").returncode for name in (b"alice", b"bob")]
         expect(statuses == [0, 1], f"--fail-unless-passed: exit {statuses}, not [0, 1]")
+
+        # An assignment that does not pass a copy of ours.
+        with open(assignment) as f:
+            strict = dict(json.load(f), identical_passes=False)
+        strict_path = os.path.join(root, "strict.json")
+        with open(strict_path, "w") as f:
+            json.dump(strict, f)
+        copied = grade(args.grade, strict_path, "--student", os.path.join(subs, b"grace"),
+                       "--results", os.path.join(root, "grace.json"), "--fail-unless-passed")
+        with open(os.path.join(root, "grace.json")) as f:
+            statuses = [t["status"] for t in json.load(f)["tests"]]
+        expect(copied.returncode == 1 and statuses == ["failed"] * 3,
+               f"a copy under identical_passes false: exit {copied.returncode}, {statuses}")
     print("grade: 6 students graded as planted, the hostile one refused with its reasons and "
           "nothing outside read; Gradescope's fields, JUnit XML and TAP 14 read back; three "
           "shares equal one run; run_autograder and --fail-unless-passed as they should")

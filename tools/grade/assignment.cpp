@@ -107,7 +107,13 @@ bool readAssignment(const std::string& path, Assignment& assignment, std::string
         !j["tests"].is_array() || j["tests"].empty()) {
         return fail("needs \"name\", text, and \"tests\", a list of at least one");
     }
-    assignment = {j["name"], {}, {}, sha256(bytes)};
+    assignment = {j["name"], {}, true, {}, sha256(bytes)};
+    if (j.contains("identical_passes")) {
+        if (!j["identical_passes"].is_boolean()) {
+            return fail("\"identical_passes\" is neither true nor false");
+        }
+        assignment.identicalPasses = j["identical_passes"];
+    }
     if (j.contains("accept")) {
         if (!j["accept"].is_array()) {
             return fail("\"accept\" is not a list of mistake codes");

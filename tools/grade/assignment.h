@@ -18,10 +18,12 @@ struct GradedTest {
 struct Assignment {
     std::string name;
     std::vector<std::string> accept;  // catalogue codes that pass, as conventions do
+    bool identicalPasses = true;      // whether a picture identical to ours passes
     std::vector<GradedTest> tests;
     std::string digest;  // SHA-256 of the file's bytes, in hex
 };
 
-// The assignment in the JSON file at path: {"name", "accept": [codes], "tests": [{"name",
-// "state", "points", "file"}]}. False with one line in error naming what is wrong.
+// The assignment in the JSON file at path: {"name", "accept": [codes], "identical_passes":
+// true or false, "tests": [{"name", "state", "points", "file"}]}, accept and
+// identical_passes optional. False with one line in error naming what is wrong.
 bool readAssignment(const std::string& path, Assignment& assignment, std::string& error);

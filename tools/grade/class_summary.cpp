@@ -213,7 +213,9 @@ std::string classHtml(const std::string& assignment, const std::vector<std::stri
     if (t.tags.empty()) {
         page += "<p>No mistake was named.</p>\n";
     } else {
-        page += barChart(t, students.size(), guide) +
+        page += "<p>Each bar is the submissions that make the mistake, of " +
+                std::to_string(students.size()) + "; each links to its entry in the guide.</p>\n" +
+                barChart(t, students.size(), guide) +
                 "<table>\n<tr><th scope=\"col\">Mistake</th><th scope=\"col\">Submissions</th>"
                 "<th scope=\"col\">Tests</th></tr>\n";
         for (const auto& [code, count] : commonest(t)) {

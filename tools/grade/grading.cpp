@@ -109,6 +109,13 @@ TestResult gradeTest(const Assignment& assignment, const GradedTest& test, int f
     const PixelCounts& c = d.counts;
     r.identical = (c.differing == 0 && c.offByOne == 0 && c.onlyOurs == 0 && c.onlyTheirs == 0) ||
                   saysItIsOurs(bytes);
+    if (r.identical && !assignment.identicalPasses) {
+        r.passed = false;
+        r.score = 0;
+        r.message =
+            "The picture is identical to the reference, which this assignment does not "
+            "pass.";
+    }
     return r;
 }
 
