@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -187,7 +188,12 @@ bool summariseClass(const std::string& out, const std::string& guide, std::strin
         }
         seen.insert(m["shard"].get<int>());
         for (const Json& name : m["students"]) {
-            students.push_back(studentNameBytes(name.get<std::string>()).value_or(""));
+            const std::optional<std::string> bytes = studentNameBytes(name.get<std::string>());
+            if (!bytes) {
+                error = "--summarise " + out + ": a manifest names a student as no run writes";
+                return false;
+            }
+            students.push_back(*bytes);
         }
     }
     for (int i = 0; i < count; ++i) {
