@@ -115,6 +115,19 @@ std::string manifestName(int index, int count) {
     return std::to_string(index) + "-of-" + std::to_string(count) + ".json";
 }
 
+// A share's manifest as gradeClass writes it.
+bool isManifest(const Json& m) {
+    const auto texts = [&](const char* key) {
+        return m.contains(key) && m[key].is_array() &&
+               std::all_of(m[key].begin(), m[key].end(),
+                           [](const Json& t) { return t.is_string(); });
+    };
+    return m.is_object() && m.contains("assignment") && m["assignment"].is_string() &&
+           m.contains("assignment_digest") && m["assignment_digest"].is_string() &&
+           m.contains("shard") && m["shard"].is_number_integer() && m.contains("shards") &&
+           m["shards"].is_number_integer() && texts("tests") && texts("students");
+}
+
 std::string readText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -164,7 +177,7 @@ bool summariseClass(const std::string& out, const std::string& guide, std::strin
     std::error_code failed;
     for (const auto& e : fs::directory_iterator(shards, failed)) {
         manifests.push_back(Json::parse(readText(e.path()), nullptr, false));
-        if (manifests.back().is_discarded() || !manifests.back().contains("shards")) {
+        if (!isManifest(manifests.back())) {
             error = "--summarise " + out + ": " + e.path().filename().string() +
                     " is no manifest of a share";
             return false;

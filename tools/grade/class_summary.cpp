@@ -150,16 +150,8 @@ std::string barChart(const Tally& t, size_t submissions, const std::string& guid
     return svg + "</svg>\n";
 }
 
-}  // namespace
-
-bool readStudentSummary(const std::string& resultsJson, StudentSummary& student,
-                        std::string& error) {
-    const Json j = Json::parse(resultsJson, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("tests") || !j["tests"].is_array()) {
-        error = "not a results.json of this tool's";
-        return false;
-    }
-    for (const Json& t : j["tests"]) {
+void readTests(const Json& tests, StudentSummary& student) {
+    for (const Json& t : tests) {
         const Json& extra = t.value("extra_data", Json::object());
         TestSummary test = {t.value("name", ""),
                             t.value("score", 0.0),
@@ -176,6 +168,25 @@ bool readStudentSummary(const std::string& resultsJson, StudentSummary& student,
             test.splitBy = extra["next_state"].value("query", "");
         }
         student.tests.push_back(std::move(test));
+    }
+}
+
+}  // namespace
+
+bool readStudentSummary(const std::string& resultsJson, StudentSummary& student,
+                        std::string& error) {
+    const Json j = Json::parse(resultsJson, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("tests") || !j["tests"].is_array()) {
+        error = "not a results.json of this tool's";
+        return false;
+    }
+    // A file that is not this tool's may hold any type anywhere: nlohmann's library says so
+    // by throwing, which ends here as one line.
+    try {
+        readTests(j["tests"], student);
+    } catch (const Json::exception&) {
+        error = "not a results.json of this tool's";
+        return false;
     }
     return true;
 }
