@@ -313,13 +313,22 @@ def check_bad_link(engine, url, note):
     result = step(engine, True)
     fault = engine.run("const f = document.getElementById('link-fault');"
                        "return [f.hidden, f.textContent, f.children.length]")
-    expect(not fault[0] and "a setting the page does not know" in fault[1] and not fault[2],
-           f"a link with an unknown setting: the page says {fault}")
+    expect(not fault[0] and 'a setting the page does not know, "%3Cimg%20src"' in fault[1] and
+           not fault[2], f"a link with an unknown setting: the page says {fault}")
     expect(result["plain"][3] == "Light Position: (500, 300, 1500)" and
            not result["probe"]["shown"],
            f"a link that cannot be read: the settings {result['plain'][:5]}, the panel "
            f"{result['probe']}")
     note(f"a link with an unknown setting: {fault[1]!r}, as text; the load values kept")
+    # A setting named as the tool names it, or past the length a message quotes.
+    texts = []
+    for query, said in (("shader=2&pixel=569,339", '"pixel"; did you mean "pin"?'),
+                        ("x" * 40 + "=1", '"' + "x" * 32 + "\u2026\"")):
+        engine.load(url + "?" + query)
+        step(engine, False)
+        texts.append(engine.run("return document.getElementById('link-fault').textContent"))
+        expect(said in texts[-1], f"a link ?{query}: the page says {texts[-1]!r}")
+    note(f"links with settings it does not know: {texts}")
     # A link that names some settings only: the rest take their load values.
     engine.load(url + "?light-intensity=4")
     step(engine, False)
