@@ -92,8 +92,10 @@ mergeInto(LibraryManager.library, {
 
   prismadel_showLinkFault: function(reason) {
     var fault = document.getElementById('link-fault');
+    var why = UTF8ToString(reason);
+    // A reason that asks what was meant ends in its own question mark.
     fault.textContent = 'The settings of the link this page was opened with cannot be read: ' +
-        UTF8ToString(reason) + '. The picture starts from its load values instead.';
+        why + (why.endsWith('?') ? '' : '.') + ' The picture starts from its load values instead.';
     fault.hidden = false;
   },
 
