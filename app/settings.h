@@ -34,3 +34,7 @@ inline constexpr SceneSettings kLoadSettings = {
 };
 
 extern SceneSettings g_settings;
+
+// Whether two states draw the same picture: every field but shaderName, which only records
+// the shader that last coloured a pixel.
+bool operator==(const SceneSettings& a, const SceneSettings& b);

@@ -181,13 +181,9 @@ std::string unknownSetting(std::string_view name) {
     return error;
 }
 
-struct Read {
-    SceneSettings settings;
-    std::optional<PicturePixel> pin;
-};
-
 // One parameter's value into read; false with the reason in error.
-bool readParameter(std::string_view name, std::string_view value, Read& read, std::string& error) {
+bool readParameter(std::string_view name, std::string_view value, SharedState& read,
+                   std::string& error) {
     SceneSettings& s = read.settings;
     int index = 0;
     if (name == "shader") {
@@ -255,30 +251,28 @@ std::string shareQuery(const std::optional<PicturePixel>& pin) {
     return query;
 }
 
-bool applyShareQuery(std::string_view query, std::optional<PicturePixel>& pin, std::string& error) {
-    Read read{kLoadSettings, std::nullopt};
+std::optional<SharedState> readShareQuery(std::string_view query, std::string& error) {
+    SharedState read{kLoadSettings, std::nullopt};
     std::vector<std::string_view> seen;
     for (const std::string_view parameter : split(query, '&')) {
         const size_t equals = parameter.find('=');
         if (equals == std::string_view::npos) {
             error = "a part of it is not NAME=VALUE";
-            return false;
+            return std::nullopt;
         }
         const std::string_view name = parameter.substr(0, equals);
         for (const std::string_view earlier : seen) {
             if (earlier == name) {
                 error = std::string(name) + " is given twice";
-                return false;
+                return std::nullopt;
             }
         }
         if (!readParameter(name, parameter.substr(equals + 1), read, error)) {
-            return false;
+            return std::nullopt;
         }
         seen.push_back(name);
     }
-    g_settings = read.settings;
-    pin = read.pin;
-    return true;
+    return read;
 }
 
 std::string snapshotCommand(const std::optional<PicturePixel>& probe, bool window,

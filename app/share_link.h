@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/settings.h"
+
 // A pixel of the picture, x and y counted from the top left, as the tool's --probe takes it.
 using PicturePixel = std::array<int, 2>;
 
@@ -19,13 +21,19 @@ using PicturePixel = std::array<int, 2>;
 // to it.
 std::string shareQuery(const std::optional<PicturePixel>& pin);
 
+// What a link holds: the settings (the shader's name too, as after a frame) and the pin.
+struct SharedState {
+    SceneSettings settings;
+    std::optional<PicturePixel> pin;
+};
+
 // Reads a query as shareQuery writes it: any of its settings, each once, in any order, the
-// others at their load values, the pin optional, nothing else. On success sets g_settings
-// (the shader's name too, as after a frame) and pin; else changes neither and error says
-// what was wrong, in words of its own that quote nothing of the query but an unknown
-// setting's name (its control characters escaped, cut short past 32 bytes) and the setting
-// it may have meant.
-bool applyShareQuery(std::string_view query, std::optional<PicturePixel>& pin, std::string& error);
+// others at their load values, the pin optional, nothing else. Returns what it holds, which
+// a front end may make its state; g_settings is only read. Where it cannot be read, none,
+// and error says what was wrong, in words of its own that quote nothing of the query but an
+// unknown setting's name (its control characters escaped, cut short past 32 bytes) and the
+// setting it may have meant.
+std::optional<SharedState> readShareQuery(std::string_view query, std::string& error);
 
 // The command, run from the repository root after the release build, that writes the same
 // picture into build/ and, with a probe, prints that pixel's history; with window, the whole

@@ -30,11 +30,14 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     g_settings = kLoadSettings;
-    std::optional<PicturePixel> pin;
     std::string error;
-    if (!state.empty() && !applyShareQuery(state, pin, error)) {
-        std::fprintf(stderr, "prismadel-learner: --state: %s\n", error.c_str());
-        return 2;
+    if (!state.empty()) {
+        const std::optional<SharedState> read = readShareQuery(state, error);
+        if (!read) {
+            std::fprintf(stderr, "prismadel-learner: --state: %s\n", error.c_str());
+            return 2;
+        }
+        g_settings = read->settings;
     }
     Planted planted;
     for (const std::string& p : plants) {

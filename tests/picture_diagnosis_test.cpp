@@ -31,9 +31,11 @@ class PictureDiagnosisTest : public ::testing::Test {
     // g_settings from a share link's query; "" the load settings.
     static void setState(const std::string& query) {
         g_settings = kLoadSettings;
-        std::optional<PicturePixel> pin;
         std::string error;
-        ASSERT_TRUE(query.empty() || applyShareQuery(query, pin, error)) << error;
+        const std::optional<SharedState> state =
+            query.empty() ? SharedState{kLoadSettings, std::nullopt} : readShareQuery(query, error);
+        ASSERT_TRUE(state) << error;
+        g_settings = state->settings;
     }
 
     static RgbImage image(const LearnerPicture& p) {

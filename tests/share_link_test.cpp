@@ -84,47 +84,71 @@ TEST_F(ShareLinkTest, EverySettingAndThePinComeBackBitForBit) {
         EXPECT_EQ(query.find('+'), std::string::npos) << query;
 
         g_settings = kLoadSettings;
-        std::optional<PicturePixel> pin;
         std::string error;
-        ASSERT_TRUE(applyShareQuery(query, pin, error)) << query << ": " << error;
-        expectSettingsEqual(g_settings, shown);
-        EXPECT_EQ(std::signbit(g_settings.ambientIntensity), std::signbit(value)) << query;
-        EXPECT_EQ(pin, (PicturePixel{1023, 0}));
+        const std::optional<SharedState> read = readShareQuery(query, error);
+        ASSERT_TRUE(read) << query << ": " << error;
+        expectSettingsEqual(read->settings, shown);
+        EXPECT_EQ(std::signbit(read->settings.ambientIntensity), std::signbit(value)) << query;
+        EXPECT_EQ(read->pin, (PicturePixel{1023, 0}));
     }
 }
 
 TEST_F(ShareLinkTest, ALinkMayListItsSettingsInAnyOrderAndLeaveThePinOut) {
-    std::optional<PicturePixel> pin = PicturePixel{1, 1};
     std::string error;
-    ASSERT_TRUE(applyShareQuery(
-        "outlines=on&light=1,2,3&light-intensity=1&ambient=0&material=0&shader=0", pin, error))
-        << error;
-    EXPECT_EQ(g_settings.activeShader, kPlainShader);
-    EXPECT_EQ(g_settings.shaderName, kShaderNames[kPlainShader]);
-    EXPECT_TRUE(g_settings.wireframe);
-    EXPECT_EQ(g_settings.light.position.z, 3.0f);
-    EXPECT_EQ(pin, std::nullopt);
+    const std::optional<SharedState> read = readShareQuery(
+        "outlines=on&light=1,2,3&light-intensity=1&ambient=0&material=0&shader=0", error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->settings.activeShader, kPlainShader);
+    EXPECT_EQ(read->settings.shaderName, kShaderNames[kPlainShader]);
+    EXPECT_TRUE(read->settings.wireframe);
+    EXPECT_EQ(read->settings.light.position.z, 3.0f);
+    EXPECT_EQ(read->pin, std::nullopt);
 }
 
 // A link that names some settings only: the others take their load values, whatever the
 // settings were before.
+// Two states are equal where they draw the same picture: any field but the shader's name
+// tells them apart.
+TEST_F(ShareLinkTest, StatesAreEqualWhereTheyDrawTheSamePicture) {
+    const std::pair<const char*, void (*)(SceneSettings&)> changes[] = {
+        {"material", [](SceneSettings& s) { s.materialIndex = 2; }},
+        {"ambient", [](SceneSettings& s) { s.ambientIntensity = 0.3f; }},
+        {"shader", [](SceneSettings& s) { s.activeShader = kFlatShader; }},
+        {"outlines", [](SceneSettings& s) { s.wireframe = true; }},
+        {"light x", [](SceneSettings& s) { s.light.position.x = 501.0f; }},
+        {"light z", [](SceneSettings& s) { s.light.position.z = 1495.0f; }},
+        {"intensity", [](SceneSettings& s) { s.light.intensity = 0.8f; }},
+        {"colour", [](SceneSettings& s) { s.light.colour[1] = 0.0f; }},
+    };
+    for (const auto& [what, change] : changes) {
+        SceneSettings other = kLoadSettings;
+        change(other);
+        EXPECT_FALSE(other == kLoadSettings) << what;
+    }
+    SceneSettings named = kLoadSettings;
+    named.shaderName = kShaderNames[kFlatShader];
+    EXPECT_TRUE(named == kLoadSettings);
+}
+
 TEST_F(ShareLinkTest, ALinkMayNameSomeSettingsTheRestTakeTheirLoadValues) {
     for (const char* query : {"light-intensity=4", "pin=3,4&shader=5"}) {
         g_settings.materialIndex = 7;
         g_settings.wireframe = true;
-        std::optional<PicturePixel> pin;
+        const SceneSettings before = g_settings;
         std::string error;
-        ASSERT_TRUE(applyShareQuery(query, pin, error)) << query << ": " << error;
+        const std::optional<SharedState> read = readShareQuery(query, error);
+        ASSERT_TRUE(read) << query << ": " << error;
         SceneSettings expected = kLoadSettings;
         if (std::string(query) == "light-intensity=4") {
             expected.light.intensity = 4.0f;
-            EXPECT_EQ(pin, std::nullopt);
+            EXPECT_EQ(read->pin, std::nullopt);
         } else {
             expected.activeShader = kLightDirectionShader;
             expected.shaderName = kShaderNames[kLightDirectionShader];
-            EXPECT_EQ(pin, (PicturePixel{3, 4}));
+            EXPECT_EQ(read->pin, (PicturePixel{3, 4}));
         }
-        expectSettingsEqual(g_settings, expected);
+        expectSettingsEqual(read->settings, expected);
+        expectSettingsEqual(g_settings, before);  // read, never written
     }
 }
 
@@ -197,12 +221,10 @@ TEST_F(ShareLinkTest, ABadLinkIsRefusedWithItsReasonAndChangesNothing) {
     for (const BadLink& bad : cases) {
         g_settings.wireframe = true;  // something other than the link's values
         const SceneSettings before = g_settings;
-        std::optional<PicturePixel> pin = PicturePixel{5, 6};
         std::string error;
-        EXPECT_FALSE(applyShareQuery(bad.query, pin, error)) << bad.query;
+        EXPECT_FALSE(readShareQuery(bad.query, error)) << bad.query;
         EXPECT_EQ(error, bad.error) << bad.query;
         expectSettingsEqual(g_settings, before);
-        EXPECT_EQ(pin, (PicturePixel{5, 6})) << bad.query;
     }
 }
 

@@ -32,10 +32,10 @@ class SnapshotCompare : public SnapshotTool {
 
     static LearnerPicture learnerIn(const std::string& query, const Planted& planted) {
         const SceneSettings kept = g_settings;
-        std::optional<PicturePixel> pin;
         std::string error;
-        g_settings = kLoadSettings;
-        EXPECT_TRUE(applyShareQuery(query, pin, error)) << error;
+        const std::optional<SharedState> state = readShareQuery(query, error);
+        EXPECT_TRUE(state) << error;
+        g_settings = state ? state->settings : kLoadSettings;
         computeMeshNormals();
         LearnerPicture p = renderLearner(planted);
         g_settings = kept;

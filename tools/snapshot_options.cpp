@@ -140,15 +140,11 @@ std::string_view withoutQuestionMark(std::string_view query) {
     return query.starts_with('?') ? query.substr(1) : query;
 }
 
-// A share link's query, read as the page reads it; g_settings is left as it was.
+// A share link's query, read as the page reads it.
 const CLI::Validator kShareQuery(
     [](std::string& query) {
-        const SceneSettings kept = g_settings;
-        std::optional<PicturePixel> pin;
         std::string error;
-        const bool read = applyShareQuery(withoutQuestionMark(query), pin, error);
-        g_settings = kept;
-        return read ? std::string() : error;
+        return readShareQuery(withoutQuestionMark(query), error) ? std::string() : error;
     },
     "");
 
@@ -519,20 +515,18 @@ ParseOutcome parseSnapshotOptions(int argc, const char* const* argv, SnapshotOpt
            "--state",
            [&options](const std::string& query) {
                options.state = query;
-               const SceneSettings kept = g_settings;
-               std::optional<PicturePixel> pin;
                std::string error;
-               applyShareQuery(withoutQuestionMark(query), pin, error);
-               const SceneSettings& s = g_settings;
+               // The validator has read it already.
+               const SharedState state = *readShareQuery(withoutQuestionMark(query), error);
+               const SceneSettings& s = state.settings;
                options.shader = s.activeShader;
                options.material = s.materialIndex;
                options.ambient = s.ambientIntensity;
                options.lightIntensity = s.light.intensity;
                options.light = {s.light.position.x, s.light.position.y, s.light.position.z};
                options.wireframe = s.wireframe;
-               g_settings = kept;
-               if (pin) {
-                   options.probes.push_back(*pin);
+               if (state.pin) {
+                   options.probes.push_back(*state.pin);
                }
            },
            "every setting from a page's share link: its query, with or without the ?, read as "

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/share_link.h"
+#include "app/settings.h"
 #include "probe/comparison_map.h"
 #include "probe/comparison_report.h"
 #include "probe/learner_picture.h"
@@ -23,9 +23,9 @@ constexpr int kRestFrames = 15;
 struct Compared {
     std::string name;
     RgbImage theirs;
-    std::string query;   // the state compared
-    RgbImage diagnosed;  // ours with the diagnosis applied
-    int restFrames = 0;  // since the settings last changed
+    SceneSettings state;  // the state compared
+    RgbImage diagnosed;   // ours with the diagnosis applied
+    int restFrames = 0;   // since the settings last changed
 };
 
 std::optional<Compared> s_compared;
@@ -52,7 +52,7 @@ std::string legend() {
 
 void compareShown() {
     Compared& c = *s_compared;
-    c.query = shareQuery(std::nullopt);
+    c.state = g_settings;
     c.restFrames = 0;
     const FrameWrites frame = walkFrameWrites();
     const Diagnosis d = diagnose(frame, c.theirs, c.name);
@@ -69,7 +69,7 @@ void refuse(const std::string& name, const std::string& fault) {
 }
 
 void compareWith(std::string name, RgbImage theirs) {
-    s_compared = Compared{std::move(name), std::move(theirs), "", {}, 0};
+    s_compared = Compared{std::move(name), std::move(theirs), g_settings, {}, 0};
     compareShown();
 }
 
@@ -80,7 +80,7 @@ void watchCompare() {
 }
 
 void compareAgainIfChanged() {
-    if (!s_compared || shareQuery(std::nullopt) == s_compared->query) {
+    if (!s_compared || g_settings == s_compared->state) {
         return;
     }
     if (++s_compared->restFrames >= kRestFrames) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/settings.h"
 #include "app/share_link.h"
 #include "web/page.h"
 #include "web/pixel_probe.h"
@@ -21,10 +22,10 @@ void applyPageLink() {
     if (query.empty()) {
         return;
     }
-    std::optional<PicturePixel> pin;
     std::string error;
-    if (applyShareQuery(query, pin, error)) {
-        pinPixel(pin);
+    if (const std::optional<SharedState> state = readShareQuery(query, error)) {
+        g_settings = state->settings;
+        pinPixel(state->pin);
     } else {
         prismadel_showLinkFault(error.c_str());
     }

@@ -73,15 +73,13 @@ bool readTest(const Json& t, size_t index, std::set<std::string>& names, GradedT
     if (!test.query.empty() && test.query.front() == '?') {
         test.query.erase(0, 1);
     }
-    const SceneSettings kept = g_settings;
-    std::optional<PicturePixel> pin;
-    const bool read = applyShareQuery(test.query, pin, error);
-    test.state = g_settings;
-    g_settings = kept;
-    if (!read) {
+    const std::optional<SharedState> state = readShareQuery(test.query, error);
+    if (!state) {
         error = where + ": state: " + error;
+        return false;
     }
-    return read;
+    test.state = state->settings;
+    return true;
 }
 
 }  // namespace
