@@ -308,12 +308,11 @@ std::optional<NextState> separatingState(const Variant& before,
                                          const std::vector<MistakeForm>& tied,
                                          const std::string& theirsName) {
     const SceneSettings kept = g_settings;
-    const std::string here = shareQuery(std::nullopt);
     std::optional<NextState> best;
     for (const CannedState& state : kCannedStates) {
         g_settings = kept;
         state.apply(g_settings);
-        if (shareQuery(std::nullopt) == here) {
+        if (g_settings == kept) {
             continue;  // the state compared already
         }
         const FrameWrites frame = walkFrameWrites();
