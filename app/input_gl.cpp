@@ -3,10 +3,10 @@
 #include <GL/glut.h>
 
 #include "app/quit_request.h"
-#include "app/settings.h"
-#include "render/shader_kind.h"
 #include "scene/camera.h"
 #include "scene/materials.h"
+#include "scene/settings.h"
+#include "scene/shader_kind.h"
 #include "scene/window_geometry.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/settings.h"
 #include "overlay/escaped_text.h"
 #include "overlay/number_text.h"
 #include "overlay/picture_words.h"
-#include "render/shader_kind.h"
 #include "scene/materials.h"
+#include "scene/settings.h"
+#include "scene/shader_kind.h"
 #include "scene/window_geometry.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings.h"
+#include "scene/settings.h"
 
 // A pixel of the picture, x and y counted from the top left, as the tool's --probe takes it.
 using PicturePixel = std::array<int, 2>;

@@ -9,11 +9,11 @@
 #include <chrono>
 #include <vector>
 
-#include "app/settings.h"
 #include "probe/comparison_report.h"
 #include "probe/picture_diagnosis.h"
 #include "render/rasterizer.h"
 #include "scene/mesh.h"
+#include "scene/settings.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <string>
 
-#include "app/settings.h"
 #include "render/rasterizer.h"
-#include "render/shader_kind.h"
 #include "render/vector_target.h"
 #include "scene/mesh.h"
+#include "scene/settings.h"
+#include "scene/shader_kind.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
 #include "probe/history_json.h"
 #include "probe/history_text.h"
 #include "probe/pixel_history.h"
 #include "render/frame_picture.h"
 #include "render/rasterizer.h"
 #include "scene/mesh.h"
+#include "scene/settings.h"
 
 namespace {
 

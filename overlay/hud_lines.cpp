@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "app/settings.h"
 #include "scene/materials.h"
+#include "scene/settings.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "app/settings.h"
 #include "overlay/hud_lines.h"
 #include "scene/materials.h"
+#include "scene/settings.h"
 
 namespace {
 

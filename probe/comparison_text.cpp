@@ -6,7 +6,7 @@
 #include "probe/colour_text.h"
 #include "probe/comparison_report.h"
 #include "probe/history_text.h"
-#include "render/shader_kind.h"
+#include "scene/shader_kind.h"
 
 namespace {
 

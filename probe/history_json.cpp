@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "probe/pixel_notes.h"
-#include "render/shader_kind.h"
 #include "render/shader_quantities.h"
+#include "scene/shader_kind.h"
 
 namespace {
 

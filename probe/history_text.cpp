@@ -10,9 +10,9 @@
 #include "probe/colour_text.h"
 #include "probe/pixel_notes.h"
 #include "render/screen_offset.h"
-#include "render/shader_kind.h"
 #include "render/shader_quantities.h"
 #include "scene/mesh.h"
+#include "scene/shader_kind.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <span>
 #include <string_view>
 
-#include "render/shader_kind.h"
 #include "render/shader_quantities.h"
+#include "scene/shader_kind.h"
 
 enum class Mistake : uint8_t {
     kUnnormalisedNormal,

@@ -6,9 +6,9 @@
 #include <functional>
 #include <map>
 
-#include "app/settings.h"
 #include "app/share_link.h"
 #include "render/shader_quantities.h"
+#include "scene/settings.h"
 #include "scene/window_geometry.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <utility>
 
-#include "app/settings.h"
 #include "render/rasterizer.h"
 #include "render/screen_offset.h"
 #include "render/window_line.h"
 #include "scene/camera.h"
+#include "scene/settings.h"
 
 namespace {
 

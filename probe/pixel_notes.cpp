@@ -10,8 +10,8 @@
 #include "overlay/number_text.h"
 #include "probe/colour_text.h"
 #include "probe/word_list.h"
-#include "render/shader_kind.h"
 #include "render/shader_quantities.h"
+#include "scene/shader_kind.h"
 
 namespace {
 

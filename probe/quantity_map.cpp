@@ -6,18 +6,18 @@
 #include <optional>
 #include <vector>
 
-#include "app/settings.h"
 #include "overlay/number_text.h"
 #include "probe/colour_map.h"  // generated from matplotlib's table at build time
 #include "probe/word_list.h"
 #include "render/lighting.h"
 #include "render/rasterizer.h"
 #include "render/screen_offset.h"
-#include "render/shader_kind.h"
 #include "render/shader_quantities.h"
 #include "render/span.h"
 #include "render/window_line.h"
 #include "scene/camera.h"
+#include "scene/settings.h"
+#include "scene/shader_kind.h"
 #include "scene/window_geometry.h"
 
 namespace {

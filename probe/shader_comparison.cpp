@@ -5,7 +5,7 @@
 
 #include "probe/colour_text.h"
 #include "probe/pixel_notes.h"
-#include "render/shader_kind.h"
+#include "scene/shader_kind.h"
 #include "scene/window_geometry.h"
 
 namespace {

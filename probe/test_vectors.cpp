@@ -5,7 +5,6 @@
 #include <span>
 #include <vector>
 
-#include "app/settings.h"
 #include "app/share_link.h"
 #include "overlay/number_text.h"
 #include "probe/history_json.h"
@@ -13,6 +12,7 @@
 #include "render/screen_offset.h"
 #include "render/shader_quantities.h"
 #include "scene/camera.h"
+#include "scene/settings.h"
 #include "scene/window_geometry.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <limits>
 #include <utility>
 
-#include "app/settings.h"
 #include "render/frame_picture.h"
 #include "render/screen_offset.h"
 #include "render/span.h"
 #include "render/window_line.h"
 #include "scene/camera.h"
+#include "scene/settings.h"
 #include "scene/window_geometry.h"
 
 namespace {

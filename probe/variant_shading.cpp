@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "probe/variant_frame.h"
-#include "render/shader_kind.h"
 #include "render/stored_colour.h"
+#include "scene/shader_kind.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "render/shader_kind.h"
 #include "render/shader_quantities.h"
+#include "scene/shader_kind.h"
 #include "scene/window_geometry.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "render/lighting.h"
 
-#include "app/settings.h"
 #include "scene/camera.h"
+#include "scene/settings.h"
 
 Lighting currentLighting() {
     return {&g_materials[g_settings.materialIndex], g_settings.ambientIntensity,

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "app/settings.h"
 #include "render/screen_offset.h"
-#include "render/shader_kind.h"
 #include "render/span.h"
 #include "scene/camera.h"
+#include "scene/settings.h"
+#include "scene/shader_kind.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "render/frame_plot.h"
 #include "render/lighting.h"
-#include "render/shader_kind.h"
 #include "render/span.h"
 #include "render/triangle_vertices.h"
+#include "scene/shader_kind.h"
 #include "scene/vector_math.h"
 
 // The vertex roles by projected y. Ties go to the earlier entry.

@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include "render/shader_kind.h"
+#include "scene/shader_kind.h"
 
 // A shader's named quantity at a point, as the guide names it.
 enum class Quantity : uint8_t {

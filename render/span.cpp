@@ -12,10 +12,10 @@
 
 #include "hwy/highway.h"
 #include "render/screen_offset.h"
-#include "render/shader_kind.h"
 #include "render/shader_quantities.h"
 #include "render/shaders-inl.h"
 #include "render/vector_target.h"
+#include "scene/shader_kind.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace lanes {

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
 #include "app/window.h"
 #include "gl_test_window.h"
 #include "render/rasterizer.h"
-#include "render/shader_kind.h"
 #include "scene/mesh.h"
+#include "scene/settings.h"
+#include "scene/shader_kind.h"
 #include "scene/window_geometry.h"
 #include "settings_fixture.h"
 

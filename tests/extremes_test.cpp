@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "render/rasterizer.h"
-#include "render/shader_kind.h"
 #include "scene/materials.h"
 #include "scene/mesh.h"
+#include "scene/shader_kind.h"
 #include "settings_fixture.h"
 
 namespace {

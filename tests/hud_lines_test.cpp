@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/shader_kind.h"
+#include "scene/shader_kind.h"
 #include "settings_fixture.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
 #include "app/share_link.h"
 #include "scene/mesh.h"
+#include "scene/settings.h"
 #include "tests/learner_renderer.h"
 #include "tools/png_file.h"
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/settings.h"
 #include "scene/mesh.h"
+#include "scene/settings.h"
 #include "tests/learner_renderer.h"
 
 namespace {

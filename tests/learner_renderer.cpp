@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <limits>
 
-#include "app/settings.h"
 #include "scene/camera.h"
 #include "scene/materials.h"
 #include "scene/mesh.h"
+#include "scene/settings.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
-#include "render/shader_kind.h"
+#include "scene/settings.h"
+#include "scene/shader_kind.h"
 
 namespace {
 

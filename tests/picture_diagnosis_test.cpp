@@ -12,10 +12,10 @@
 #include <optional>
 #include <string>
 
-#include "app/settings.h"
 #include "app/share_link.h"
 #include "probe/comparison_report.h"
 #include "scene/mesh.h"
+#include "scene/settings.h"
 #include "tests/learner_renderer.h"
 
 namespace {

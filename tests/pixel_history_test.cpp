@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "render/rasterizer.h"
-#include "render/shader_kind.h"
 #include "scene/camera.h"
 #include "scene/materials.h"
 #include "scene/mesh.h"
+#include "scene/shader_kind.h"
 #include "scene/window_geometry.h"
 #include "settings_fixture.h"
 

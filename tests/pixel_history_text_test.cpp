@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "render/shader_kind.h"
 #include "render/stored_colour.h"
 #include "scene/mesh.h"
+#include "scene/shader_kind.h"
 #include "scene/window_geometry.h"
 #include "settings_fixture.h"
 

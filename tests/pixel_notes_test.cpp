@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "render/rasterizer.h"
-#include "render/shader_kind.h"
 #include "scene/mesh.h"
+#include "scene/shader_kind.h"
 #include "scene/window_geometry.h"
 #include "settings_fixture.h"
 

@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
 #include "probe/colour_map.h"
 #include "probe/pixel_history.h"
-#include "render/shader_kind.h"
 #include "render/shader_quantities.h"
 #include "scene/mesh.h"
+#include "scene/settings.h"
+#include "scene/shader_kind.h"
 #include "scene/window_geometry.h"
 
 namespace {

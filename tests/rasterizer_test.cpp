@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
 #include "render/screen_offset.h"
-#include "render/shader_kind.h"
 #include "scene/mesh.h"
+#include "scene/settings.h"
+#include "scene/shader_kind.h"
 #include "settings_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
+#include "scene/settings.h"
 
 // Where the intensity keys lead from the load values just before they set a bound: eight
 // raises of the ambient and seven lowerings of the light intensity overshoot by a little.

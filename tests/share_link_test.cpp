@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "overlay/number_text.h"
-#include "render/shader_kind.h"
+#include "scene/shader_kind.h"
 #include "settings_fixture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <optional>
 
-#include "app/settings.h"
 #include "app/share_link.h"
 #include "scene/mesh.h"
+#include "scene/settings.h"
 #include "tests/learner_renderer.h"
 #include "tools/png_file.h"
 

@@ -43,7 +43,7 @@
 #include <nlohmann/json.hpp>
 
 #include "probe/colour_map.h"
-#include "render/shader_kind.h"
+#include "scene/shader_kind.h"
 #include "tools/snapshot_options.h"
 
 extern char** environ;

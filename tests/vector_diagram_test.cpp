@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "render/shader_kind.h"
 #include "scene/mesh.h"
+#include "scene/shader_kind.h"
 #include "settings_fixture.h"
 
 namespace {

@@ -14,11 +14,11 @@
 #include <gtest/gtest.h>
 
 #include "render/rasterizer.h"
-#include "render/shader_kind.h"
 #include "render/span.h"
 #include "render/vector_target.h"
 #include "scene/materials.h"
 #include "scene/mesh.h"
+#include "scene/shader_kind.h"
 #include "settings_fixture.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/quit_request.h"
-#include "app/settings.h"
 #include "app/share_link.h"
 #include "overlay/escaped_text.h"
 #include "overlay/number_text.h"
@@ -18,6 +17,7 @@
 #include "render/frame_picture.h"
 #include "render/rasterizer.h"
 #include "scene/mesh.h"
+#include "scene/settings.h"
 #include "tools/learner_file.h"
 #include "tools/map_picture.h"
 #include "tools/output/output_files.h"

@@ -17,12 +17,12 @@
 #include <string>
 
 #include "app/key_names.h"
-#include "app/settings.h"
 #include "app/share_link.h"
 #include "overlay/number_text.h"
 #include "overlay/picture_words.h"
-#include "render/shader_kind.h"
 #include "scene/materials.h"
+#include "scene/settings.h"
+#include "scene/shader_kind.h"
 #include "scene/window_geometry.h"
 #include "tools/output/output_target.h"
 #include "tools/snapshot_rules.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings.h"
 #include "probe/comparison_map.h"
 #include "probe/comparison_report.h"
 #include "probe/learner_picture.h"
+#include "scene/settings.h"
 #include "scene/window_geometry.h"
 #include "web/page.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/settings.h"
 #include "overlay/number_text.h"
+#include "scene/settings.h"
 #include "scene/window_geometry.h"
 #include "web/page.h"
 

@@ -11,9 +11,9 @@
 #include "probe/pixel_notes.h"
 #include "probe/shader_comparison.h"
 #include "probe/vector_diagram.h"
-#include "render/shader_kind.h"
 #include "render/shader_quantities.h"
 #include "render/stored_colour.h"
+#include "scene/shader_kind.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "app/settings.h"
 #include "app/share_link.h"
+#include "scene/settings.h"
 #include "web/page.h"
 #include "web/pixel_probe.h"
 

@@ -14,7 +14,7 @@
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-#include "app/settings.h"
+#include "scene/settings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "scene/settings.h"
 
 struct GradedTest {
     std::string name;

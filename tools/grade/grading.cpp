@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/settings.h"
 #include "probe/comparison_report.h"
 #include "probe/learner_picture.h"
 #include "probe/mistakes.h"
+#include "scene/settings.h"
 #include "tools/learner_file.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "render/shader_kind.h"
+#include "scene/shader_kind.h"
 
 // Literals in a header could be emitted once per translation unit; these arrays exist once.
 const char kPlainShaderName[] = "Plain";

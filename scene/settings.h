@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "render/shader_kind.h"
+#include "scene/shader_kind.h"
 #include "scene/vector_math.h"
 
 struct PointLight {

@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "scene/settings.h"
 
 constinit SceneSettings g_settings = kLoadSettings;
 
