@@ -9,8 +9,8 @@
 #include <chrono>
 #include <vector>
 
-#include "probe/comparison_report.h"
-#include "probe/picture_diagnosis.h"
+#include "compare/comparison_report.h"
+#include "compare/picture_diagnosis.h"
 #include "render/rasterizer.h"
 #include "scene/mesh.h"
 #include "scene/settings.h"

@@ -1,6 +1,6 @@
 // A learner's picture read from the files their renderers write, and the pictures refused,
 // each with what is wrong with it.
-#include "probe/learner_picture.h"
+#include "compare/learner_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The comparison against pictures that an independent renderer (tests/learner_renderer.h)
 // draws with known mistakes planted: each is found, alone and in a pair, and the byte rule,
 // the ties and the term fit say what the planted picture holds.
-#include "probe/picture_diagnosis.h"
+#include "compare/picture_diagnosis.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/share_link.h"
-#include "probe/comparison_report.h"
+#include "compare/comparison_report.h"
 #include "scene/mesh.h"
 #include "scene/settings.h"
 #include "tests/learner_renderer.h"

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "probe/learner_picture.h"
+#include "compare/learner_picture.h"
 #include "tools/output/output_target.h"
 #include "tools/png_file.h"
 

@@ -1,7 +1,7 @@
 #include "tools/map_picture.h"
 
+#include "compare/comparison_map.h"
 #include "probe/colour_map.h"  // generated from matplotlib's table at build time
-#include "probe/comparison_map.h"
 #include "tools/map_legend.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/input_replay.h"
-#include "probe/comparison_report.h"
+#include "compare/comparison_report.h"
 
 struct SnapshotOptions {
     int32_t shader;

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "probe/comparison_map.h"
-#include "probe/comparison_report.h"
-#include "probe/learner_picture.h"
+#include "compare/comparison_map.h"
+#include "compare/comparison_report.h"
+#include "compare/learner_picture.h"
 #include "scene/settings.h"
 #include "scene/window_geometry.h"
 #include "web/page.h"

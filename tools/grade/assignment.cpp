@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "app/share_link.h"
-#include "probe/mistakes.h"
+#include "compare/mistakes.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "probe/comparison_report.h"
-#include "probe/learner_picture.h"
-#include "probe/mistakes.h"
+#include "compare/comparison_report.h"
+#include "compare/learner_picture.h"
+#include "compare/mistakes.h"
 #include "scene/settings.h"
 #include "tools/learner_file.h"
 

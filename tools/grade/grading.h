@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "probe/variant_frame.h"
+#include "compare/variant_frame.h"
 #include "tools/grade/assignment.h"
 
 struct TestResult {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "probe/picture_diagnosis.h"
+#include "compare/picture_diagnosis.h"
 #include "probe/pixel_history.h"
 
 // The worst pixels a report shows unless told otherwise.

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <span>
 
+#include "compare/comparison_report.h"
 #include "probe/colour_text.h"
-#include "probe/comparison_report.h"
 #include "render/shader_quantities.h"
 #include "scene/window_geometry.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "probe/mistakes.h"
+#include "compare/mistakes.h"
 #include "render/lighting.h"
 #include "render/raster_image.h"
 #include "render/rasterizer.h"

@@ -1,4 +1,4 @@
-#include "probe/mistakes.h"
+#include "compare/mistakes.h"
 
 #include <string>
 

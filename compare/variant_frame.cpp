@@ -1,4 +1,4 @@
-#include "probe/variant_frame.h"
+#include "compare/variant_frame.h"
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 // lays it over its canvas, and the snapshot tool writes it with a legend under it.
 #pragma once
 
-#include "probe/picture_diagnosis.h"
+#include "compare/picture_diagnosis.h"
 
 // Within 1: dark grey; larger differences through the maps' colour map over this range;
 // covered in ours alone: magenta; in theirs alone: cyan; in neither: black.

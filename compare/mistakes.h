@@ -1,6 +1,6 @@
 // The mistakes learners make again and again when they write shading code for a scene like
 // this one, and the conventions in which their code may rightly differ from ours: each can
-// be rendered as a variant of our own frame (probe/variant_frame.h), to find the one that
+// be rendered as a variant of our own frame (compare/variant_frame.h), to find the one that
 // explains a learner's picture.
 #pragma once
 

@@ -3,8 +3,8 @@
 
 #include <fmt/format.h>
 
+#include "compare/comparison_report.h"
 #include "probe/colour_text.h"
-#include "probe/comparison_report.h"
 #include "probe/history_text.h"
 #include "scene/shader_kind.h"
 

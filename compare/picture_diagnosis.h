@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "probe/mistakes.h"
-#include "probe/variant_frame.h"
+#include "compare/mistakes.h"
+#include "compare/variant_frame.h"
 #include "render/raster_image.h"
 
 // Within this much per channel, a pixel matches.

@@ -1,4 +1,4 @@
-#include "probe/picture_diagnosis.h"
+#include "compare/picture_diagnosis.h"
 
 #include <algorithm>
 #include <cmath>

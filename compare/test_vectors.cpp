@@ -1,4 +1,4 @@
-#include "probe/test_vectors.h"
+#include "compare/test_vectors.h"
 
 #include <algorithm>
 #include <optional>
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/share_link.h"
+#include "compare/variant_frame.h"
 #include "overlay/number_text.h"
 #include "probe/history_json.h"
-#include "probe/variant_frame.h"
 #include "render/screen_offset.h"
 #include "render/shader_quantities.h"
 #include "scene/camera.h"

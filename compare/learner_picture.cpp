@@ -1,4 +1,4 @@
-#include "probe/learner_picture.h"
+#include "compare/learner_picture.h"
 
 #include <cctype>
 #include <cstdint>

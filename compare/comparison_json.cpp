@@ -1,6 +1,6 @@
 #include <nlohmann/json.hpp>
 
-#include "probe/comparison_report.h"
+#include "compare/comparison_report.h"
 #include "probe/history_json.h"
 #include "render/shader_quantities.h"
 

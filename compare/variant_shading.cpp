@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "probe/variant_frame.h"
+#include "compare/variant_frame.h"
 #include "render/stored_colour.h"
 #include "scene/shader_kind.h"
 

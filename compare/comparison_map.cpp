@@ -1,4 +1,4 @@
-#include "probe/comparison_map.h"
+#include "compare/comparison_map.h"
 
 #include <algorithm>
 #include <cmath>
