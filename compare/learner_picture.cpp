@@ -111,6 +111,22 @@ std::string sizeFault(int64_t width, int64_t height) {
            ", the window's size";
 }
 
+Decoded decodeLearnerPicture(std::string_view bytes, RgbImage& image, std::string& error) {
+    switch (pictureForm(bytes)) {
+        case PictureForm::kPng:
+            error = pngHeaderFault(bytes);
+            return error.empty() ? Decoded::kPngPixelsToDecode : Decoded::kRefused;
+        case PictureForm::kPpm:
+            return decodePpm(bytes, image, error) ? Decoded::kPicture : Decoded::kRefused;
+        case PictureForm::kTga:
+            return decodeTga(bytes, image, error) ? Decoded::kPicture : Decoded::kRefused;
+        case PictureForm::kUnknown:
+            break;
+    }
+    error = unknownFormFault(bytes);
+    return Decoded::kRefused;
+}
+
 std::string fileFault(bool folder, uint64_t size) {
     if (folder) {
         return "a folder, not a picture";

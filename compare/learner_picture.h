@@ -45,5 +45,11 @@ bool decodePpm(std::string_view bytes, RgbImage& image, std::string& error);
 // the pixels but a TGA 2.0 extension area and footer.
 bool decodeTga(std::string_view bytes, RgbImage& image, std::string& error);
 
+// A learner's picture from its file's bytes, in any form the comparison takes: a PPM or TGA
+// decoded here; a PNG's header checked here and its pixels left to the front end (libpng in
+// the tool, the browser on the page), so that both refuse the same pictures.
+enum class Decoded { kPicture, kPngPixelsToDecode, kRefused };
+Decoded decodeLearnerPicture(std::string_view bytes, RgbImage& image, std::string& error);
+
 // Empty where the picture is the window's size; else what it is.
 std::string sizeFault(int64_t width, int64_t height);

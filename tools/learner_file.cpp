@@ -120,20 +120,14 @@ bool readFile(const std::string& path, std::string& bytes, std::string& error) {
 }
 
 bool decode(const std::string& bytes, RgbImage& picture, std::string& error) {
-    switch (pictureForm(bytes)) {
-        case PictureForm::kPng:
-            if (error = pngHeaderFault(bytes); !error.empty()) {
-                return false;
-            }
+    switch (decodeLearnerPicture(bytes, picture, error)) {
+        case Decoded::kPicture:
+            return true;
+        case Decoded::kPngPixelsToDecode:
             return decodePng(bytes, picture, error);
-        case PictureForm::kPpm:
-            return decodePpm(bytes, picture, error);
-        case PictureForm::kTga:
-            return decodeTga(bytes, picture, error);
-        case PictureForm::kUnknown:
+        case Decoded::kRefused:
             break;
     }
-    error = unknownFormFault(bytes);
     return false;
 }
 

@@ -116,27 +116,14 @@ EMSCRIPTEN_KEEPALIVE int prismadel_readPicture(const char* name, const uint8_t* 
     const std::string_view file(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
     RgbImage theirs;
     std::string fault;
-    switch (pictureForm(file)) {
-        case PictureForm::kPng:
-            if (fault = pngHeaderFault(file); !fault.empty()) {
-                break;
-            }
+    switch (decodeLearnerPicture(file, theirs, fault)) {
+        case Decoded::kPicture:
+            compareWith(name, std::move(theirs));
+            return 0;
+        case Decoded::kPngPixelsToDecode:
             s_pendingName = name;
             return 1;  // the browser decodes it
-        case PictureForm::kPpm:
-            if (decodePpm(file, theirs, fault)) {
-                compareWith(name, std::move(theirs));
-                return 0;
-            }
-            break;
-        case PictureForm::kTga:
-            if (decodeTga(file, theirs, fault)) {
-                compareWith(name, std::move(theirs));
-                return 0;
-            }
-            break;
-        case PictureForm::kUnknown:
-            fault = unknownFormFault(file);
+        case Decoded::kRefused:
             break;
     }
     refuse(name, fault);
